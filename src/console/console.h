@@ -1,0 +1,27 @@
+// The character console: unbuffered output, one byte per write, and keyboard line entry with
+// the program's own echo and editing.
+#pragma once
+
+#include <cstdint>
+
+#include "text/text255.h"
+
+namespace console {
+
+using text::Text255;
+
+// Writes the bytes unchanged, each on its own at once. A failed write is fatal.
+void WriteText(const Text255& s);
+// Carriage return and line feed.
+void NewLine();
+// WriteText of the line, then NewLine: the whole-line writes of start-up and shut-down.
+void WriteLine(const Text255& s);
+
+// One byte from the keyboard, unechoed, waiting for it. When the input has ended the program
+// ends as the interrupt key ends it: at once, status 255, nothing saved.
+uint8_t ReadKey();
+// One typed line of at most maxLength printable bytes, echoed and edited (backspace, Ctrl-X),
+// ended by carriage return or Ctrl-N, which is neither stored nor echoed.
+Text255 ReadLine(int maxLength);
+
+}  // namespace console

@@ -1,0 +1,12 @@
+// The program's one fatal path.
+#pragma once
+
+#include <string_view>
+
+namespace driver {
+
+// Writes "dorvish: <what>: <reason> (error <err>)" and any hint on one line to standard error,
+// restores the terminal and ends the program with status err. Nothing is saved.
+[[noreturn]] void FatalError(std::string_view what, int err, std::string_view hint = {});
+
+}  // namespace driver

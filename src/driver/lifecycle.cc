@@ -1,0 +1,132 @@
+#include "driver/lifecycle.h"
+
+#include <string>
+
+#include "aiunit/engine.h"
+#include "console/console.h"
+#include "driver/dispatch.h"
+#include "driver/name_file.h"
+#include "driver/state.h"
+#include "driver/user_input.h"
+#include "driver/wrap.h"
+#include "platform/platform.h"
+#include "responder/knowledge.h"
+#include "text/strings.h"
+#include "words/generators.h"
+#include "words/random.h"
+#include "words/word_file.h"
+
+namespace driver {
+
+namespace {
+
+constexpr uint64_t kMemoryNeeded = 40000;
+
+void WriteBanner() {
+  console::WriteLine("  Dorvish the Artificially Intelligent Gossiping Manic Therapist Chat Program");
+  console::WriteLine(text::Spaces(12) + "v1.00" + "  " + "Talk it over. Type BYE when you have had enough.");
+}
+
+void AskName() {
+  QuestionText = "Are you " + aiunit::EngineUserName + "?";
+  WriteWrapped("- " + QuestionText + " ");
+  console::NewLine();
+  console::NewLine();
+  console::WriteText(">");
+  InputLine = ReadUserLine(true);
+  if (!(text::UpperCase(text::LeftStr(text::Trim(InputLine), 3)) == "YES")) {
+    console::NewLine();
+    console::NewLine();
+    OutColumn = 1;
+    QuestionText = "What is your name then?";
+    WriteWrapped("- " + QuestionText + " ");
+    console::NewLine();
+    console::NewLine();
+    console::WriteText(">");
+    aiunit::EngineUserName = ReadUserLine(true);
+  }
+}
+
+}  // namespace
+
+int RunProgram() {
+  platform::EnterConsoleMode();
+  words::InitWordUnit();
+  aiunit::EngineInit();
+  StartUp();
+  MainLoop();
+  OutColumn = 1;
+  ShutDown();
+  return 0;
+}
+
+void StartUp() {
+  uint64_t largest = platform::LargestFreeBlockBytes();
+  if (largest < kMemoryNeeded) {
+    console::WriteLine("Insufficient memory, need " + text::Text255(std::to_string(kMemoryNeeded - largest)) + " more bytes.");
+    platform::ExitProgram(1);
+  }
+  responder::ReserveKnowledgeTables();
+  words::TopicEnabled = true;
+  aiunit::EngineName = "Dorvish";
+  words::SeedRandomFromClock();
+  OutColumn = 1;
+  aiunit::EngineUserName = LoadUserName();
+  console::NewLine();
+  console::NewLine();
+  WriteBanner();
+  console::NewLine();
+  console::WriteLine("Mem-Free: " + text::Text255(std::to_string(platform::FreeMemoryBytes())));
+  console::NewLine();
+  console::NewLine();
+  OutColumn = 1;
+  WrapWidth = 50;
+  WriteWrapped("Hold on one moment while I do something. I'll be right back. ");
+  responder::LoadKnowledge();
+  words::LoadWordFile();
+  WriteWrapped("I'm back. ");
+  words::TopicNoun = words::PickNoun();
+  console::NewLine();
+  console::NewLine();
+  QuitRequested = false;
+  OutColumn = 1;
+  WrapWidth = 60;
+  PendingQuestion = NoQuestion;
+  AskName();
+  OutColumn = 1;
+  console::NewLine();
+  console::NewLine();
+  WriteWrapped("- Greetings, " + aiunit::EngineUserName +
+               "! Whenever you wish to leave, simply say \"BYE\". " +
+               "But first, what do you want to talk about? Or maybe you " +
+               "should tell me a little about yourself first?");
+}
+
+void MainLoop() {
+  while (!QuitRequested) {
+    console::NewLine();
+    console::NewLine();
+    InputLine = ReadUserLine(PendingQuestion != NoQuestion);
+    console::NewLine();
+    InputLine = text::Trim(InputLine);
+    console::NewLine();
+    if (text::UpperCase(InputLine) == "BYE" || text::UpperChar(InputLine.First()) == 'Q') {
+      QuitRequested = true;
+    } else {
+      TakeTurn();
+    }
+  }
+}
+
+void ShutDown() {
+  console::NewLine();
+  WriteWrapped("- Goodbye! See you later!");
+  console::NewLine();
+  OutColumn = 1;
+  console::NewLine();
+  WriteBanner();
+  console::NewLine();
+  SaveUserName(aiunit::EngineUserName);
+}
+
+}  // namespace driver

@@ -1,0 +1,11 @@
+#include "driver/state.h"
+
+namespace driver {
+
+Text255 InputLine;
+Text255 ReplyLine;
+bool QuitRequested = false;
+uint8_t PendingQuestion = NoQuestion;
+Text255 QuestionText;
+
+}  // namespace driver

@@ -1,0 +1,8 @@
+#include "driver/topic.h"
+
+namespace driver {
+
+// Placeholder until the topic questions land.
+void AskTopicQuestion() {}
+
+}  // namespace driver

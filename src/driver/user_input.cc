@@ -1,0 +1,39 @@
+#include "driver/user_input.h"
+
+#include "console/console.h"
+#include "driver/state.h"
+#include "driver/wrap.h"
+#include "text/strings.h"
+
+namespace driver {
+
+namespace {
+constexpr int kMaxLineLength = 75;
+
+bool IsLeavingAttempt(const Text255& trimmed) {
+  Text255 upper = text::UpperCase(trimmed);
+  return text::LeftStr(upper, 3) == "BYE" || text::LeftStr(upper, 1) == "Q";
+}
+}  // namespace
+
+Text255 ReadUserLine(bool questionPending) {
+  for (;;) {
+    console::WriteText(">");
+    Text255 line = console::ReadLine(kMaxLineLength);
+    console::NewLine();
+    Text255 trimmed = text::Trim(line);
+    if (trimmed.Empty()) continue;
+    if (questionPending && IsLeavingAttempt(trimmed)) {
+      console::NewLine();
+      OutColumn = 1;
+      WriteWrapped("- I asked you a question. Please answer it before leaving.");
+      WriteWrapped("I asked you \"" + QuestionText + "\"");
+      console::NewLine();
+      console::NewLine();
+      continue;
+    }
+    return line;
+  }
+}
+
+}  // namespace driver

@@ -1,0 +1,273 @@
+// The real platform layer: POSIX terminal, signals, clock, files.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysinfo.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+// The terminal settings found at start. Signal handlers must reach them to put the terminal
+// back, so they live in this one file-local place; only async-signal-safe calls touch them.
+struct termios saved_termios;
+volatile sig_atomic_t terminal_saved = 0;  // saved_termios holds the settings to restore
+volatile sig_atomic_t raw_active = 0;      // the terminal is in our raw mode now
+struct termios raw_termios;
+
+bool input_is_terminal = false;
+
+void ApplyRaw() {
+  if (terminal_saved) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw_termios);
+    raw_active = 1;
+  }
+}
+
+void ApplySaved() {
+  if (terminal_saved && raw_active) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    raw_active = 0;
+  }
+}
+
+void OnInterrupt(int) {
+  ApplySaved();
+  _exit(255);
+}
+
+// Termination signals: restore, then die by the same signal so the parent sees why.
+void OnTerminate(int sig) {
+  ApplySaved();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void OnStop(int) {
+  int saved_errno = errno;
+  bool was_raw = raw_active;
+  ApplySaved();
+  // SIGSTOP rather than re-raising SIGTSTP: a self-sent SIGTSTP is discarded when the process
+  // group is orphaned, and the program would go on with the terminal left cooked.
+  kill(getpid(), SIGSTOP);
+  if (was_raw) ApplyRaw();
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  int saved_errno = errno;
+  // Stopped by someone else's SIGSTOP, the shell may have reset the terminal meanwhile.
+  if (terminal_saved && raw_active) tcsetattr(STDIN_FILENO, TCSANOW, &raw_termios);
+  errno = saved_errno;
+}
+
+void Handle(int sig, void (*handler)(int)) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: the read loop retries EINTR itself
+  sigaction(sig, &sa, nullptr);
+}
+
+char input_buffer[4096];
+ssize_t input_length = 0;
+ssize_t input_next = 0;
+bool input_ended = false;
+int last_raw_byte = -1;
+
+int NextRawByte() {
+  if (input_next < input_length) return static_cast<unsigned char>(input_buffer[input_next++]);
+  if (input_ended) return -1;
+  for (;;) {
+    ssize_t r = read(STDIN_FILENO, input_buffer, sizeof input_buffer);
+    if (r > 0) {
+      input_length = r;
+      input_next = 1;
+      return static_cast<unsigned char>(input_buffer[0]);
+    }
+    if (r < 0 && errno == EINTR) continue;
+    input_ended = true;  // end of input or a read error: the input is gone
+    return -1;
+  }
+}
+
+}  // namespace
+
+ClockReading ReadClock() {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  struct tm tm;
+  localtime_r(&ts.tv_sec, &tm);
+  return ClockReading{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                      tm.tm_min,         tm.tm_sec,     static_cast<int>(ts.tv_nsec / 10000000)};
+}
+
+uint8_t VolatileByte() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint8_t>(ts.tv_nsec);
+}
+
+void EnterConsoleMode() {
+  Handle(SIGINT, OnInterrupt);
+  Handle(SIGTERM, OnTerminate);
+  Handle(SIGHUP, OnTerminate);
+  Handle(SIGQUIT, OnTerminate);
+  Handle(SIGTSTP, OnStop);
+  Handle(SIGCONT, OnContinue);
+  signal(SIGPIPE, SIG_IGN);  // a closed output shows up as EPIPE from write instead
+
+  input_is_terminal = isatty(STDIN_FILENO);
+  if (!input_is_terminal || tcgetattr(STDIN_FILENO, &saved_termios) != 0) return;
+  raw_termios = saved_termios;
+  raw_termios.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
+  raw_termios.c_lflag |= ISIG;
+  raw_termios.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | IXOFF);
+  raw_termios.c_oflag &= ~OPOST;
+  raw_termios.c_cc[VMIN] = 1;
+  raw_termios.c_cc[VTIME] = 0;
+  terminal_saved = 1;
+  ApplyRaw();
+}
+
+void RestoreConsole() { ApplySaved(); }
+
+void ExitProgram(int status) {
+  RestoreConsole();
+  _exit(status & 0xff);
+}
+
+int ReadInputByte() {
+  for (;;) {
+    int b = NextRawByte();
+    if (b < 0) return -1;
+    int previous = last_raw_byte;
+    last_raw_byte = b;
+    if (input_is_terminal || b != '\n') return b;
+    if (previous != '\r') return '\r';  // a bare line feed is Enter over a pipe
+    // A line feed right after a carriage return belongs to the same line end: drop it.
+  }
+}
+
+int WriteOutputByte(uint8_t byte) {
+  for (;;) {
+    ssize_t w = write(STDOUT_FILENO, &byte, 1);
+    if (w == 1) return 0;
+    if (w < 0 && errno == EINTR) continue;
+    return w < 0 ? errno : EIO;
+  }
+}
+
+void WriteErrorLine(std::string_view line) {
+  std::string all(line);
+  all += '\n';
+  const char* p = all.data();
+  size_t left = all.size();
+  while (left > 0) {
+    ssize_t w = write(STDERR_FILENO, p, left);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    left -= static_cast<size_t>(w);
+  }
+}
+
+std::string ExecutablePath() {
+  std::string path(256, '\0');
+  for (;;) {
+    ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < path.size()) {
+      path.resize(static_cast<size_t>(n));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+uint64_t FreeMemoryBytes() {
+  struct sysinfo si;
+  if (sysinfo(&si) != 0) return 0;
+  return static_cast<uint64_t>(si.freeram + si.bufferram) * si.mem_unit;
+}
+
+// Linux hands out memory on demand and overcommits, so there is no meaningful "largest free
+// block": the start-up memory check always passes here.
+uint64_t LargestFreeBlockBytes() { return UINT64_MAX; }
+
+int ReadWholeFile(const std::string& path, std::string& contents) {
+  contents.clear();
+  int fd;
+  do fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  char buffer[65536];
+  for (;;) {
+    ssize_t r = read(fd, buffer, sizeof buffer);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      int err = errno;
+      close(fd);
+      return err;
+    }
+    if (r == 0) break;
+    contents.append(buffer, static_cast<size_t>(r));
+  }
+  close(fd);
+  return 0;
+}
+
+bool CanOpenReadWrite(const std::string& path) {
+  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+int ReplaceFile(const std::string& path, std::string_view contents) {
+  std::string temp = path + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return errno;
+  // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
+  struct stat st;
+  mode_t mode;
+  if (stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  int err = 0;
+  if (fchmod(fd, mode) != 0) err = errno;
+  const char* p = contents.data();
+  size_t left = contents.size();
+  while (err == 0 && left > 0) {
+    ssize_t w = write(fd, p, left);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) {
+      err = errno;
+      break;
+    }
+    p += w;
+    left -= static_cast<size_t>(w);
+  }
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) unlink(temp.c_str());
+  return err;
+}
+
+}  // namespace platform

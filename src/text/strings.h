@@ -1,0 +1,28 @@
+// The text operations every subsystem matches and builds its texts with.
+#pragma once
+
+#include "text/text255.h"
+
+namespace text {
+
+// Case rules cover only the unaccented letters a-z and A-Z; every other byte passes unchanged.
+bool IsLetter(char c);
+char UpperChar(char c);
+char LowerChar(char c);
+
+Text255 UpperCase(Text255 s);
+Text255 LowerCase(Text255 s);
+// Upper-cases the first byte only; a text starting with a blank or digit comes back unchanged.
+Text255 Capitalize(Text255 s);
+// A text of exactly n spaces.
+Text255 Spaces(uint8_t n);
+// The blanks trimmed are exactly the space and byte 8; tabs and other controls stay.
+Text255 TrimLeft(Text255 s);
+Text255 TrimRight(Text255 s);
+Text255 Trim(Text255 s);
+// The first (last) n bytes, the whole text when it is not longer than n, and the empty text
+// when n is zero or negative. Callers compute n arithmetically and rely on that.
+Text255 LeftStr(Text255 s, int n);
+Text255 RightStr(Text255 s, int n);
+
+}  // namespace text

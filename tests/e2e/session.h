@@ -1,0 +1,215 @@
+// Runs the real dorvish binary under a pseudo-terminal or over pipes, for end-to-end tests.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace e2e {
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+}
+
+inline bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// Control bytes made visible, for readable failure messages.
+inline std::string Visible(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == '\r') out += "<CR>";
+    else if (c == '\n') out += "<LF>\n";
+    else if (c == 8) out += "<BS>";
+    else if (c < 32 || c >= 127) out += "<" + std::to_string(c) + ">";
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+// A fresh working directory holding the shipped Dorvish.Nam and Dorvish.dat; removed at the end.
+class WorkDir {
+ public:
+  WorkDir() {
+    char tmpl[] = "/tmp/dorvish-e2e-XXXXXX";
+    path_ = mkdtemp(tmpl);
+    WriteFile(path_ + "/Dorvish.Nam", ReadFile(std::string(DORVISH_DATA_DIR) + "/Dorvish.Nam"));
+    WriteFile(path_ + "/Dorvish.dat", ReadFile(std::string(DORVISH_DATA_DIR) + "/Dorvish.dat"));
+  }
+  ~WorkDir() {
+    std::string cmd = "rm -rf '" + path_ + "'";
+    if (std::system(cmd.c_str()) != 0) {
+    }
+  }
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// One run of the program. Under a pty the test sees exactly what a terminal user sees.
+class Session {
+ public:
+  enum class Mode { kTerminal, kPipe };
+
+  ~Session() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      int st;
+      waitpid(pid_, &st, 0);
+    }
+    if (fd_ >= 0) close(fd_);
+    if (in_fd_ >= 0 && in_fd_ != fd_) close(in_fd_);
+  }
+
+  // Starts the binary (default: the one just built) with dir as its working directory.
+  void Start(const std::string& dir, Mode mode = Mode::kTerminal,
+             const std::string& binary = DORVISH_BINARY) {
+    mode_ = mode;
+    if (mode == Mode::kTerminal) {
+      struct winsize ws {};
+      ws.ws_row = 24;
+      ws.ws_col = 80;
+      int master;
+      pid_ = forkpty(&master, nullptr, nullptr, &ws);
+      if (pid_ == 0) Exec(dir, binary);
+      fd_ = master;
+      in_fd_ = master;
+    } else {
+      int to_child[2], from_child[2];
+      if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+      pid_ = fork();
+      if (pid_ == 0) {
+        dup2(to_child[0], 0);
+        dup2(from_child[1], 1);
+        close(to_child[0]);
+        close(to_child[1]);
+        close(from_child[0]);
+        close(from_child[1]);
+        Exec(dir, binary);
+      }
+      close(to_child[0]);
+      close(from_child[1]);
+      in_fd_ = to_child[1];
+      fd_ = from_child[0];
+    }
+  }
+
+  // Sends bytes as if typed.
+  void Type(const std::string& keys) {
+    size_t done = 0;
+    while (done < keys.size()) {
+      ssize_t w = write(in_fd_, keys.data() + done, keys.size() - done);
+      if (w <= 0) return;
+      done += static_cast<size_t>(w);
+    }
+  }
+
+  // Ends the input (pipe mode only).
+  void CloseInput() {
+    if (mode_ == Mode::kPipe && in_fd_ >= 0) {
+      close(in_fd_);
+      in_fd_ = -1;
+    }
+  }
+
+  // Reads output until it holds needle after position `from` (default: after what earlier
+  // waits consumed), or the time runs out, or the program ends. True when found.
+  bool WaitFor(const std::string& needle, int timeout_ms = 5000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      size_t at = output_.find(needle, consumed_);
+      if (at != std::string::npos) {
+        consumed_ = at + needle.size();
+        return true;
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      if (left <= 0 || !ReadSome(static_cast<int>(left))) return false;
+    }
+  }
+
+  // Waits for the prompt that ends the screen after the next answer: two line ends and ">".
+  bool WaitForPrompt(int timeout_ms = 5000) { return WaitFor("\r\n\r\n>", timeout_ms); }
+
+  // Reads everything until the program closes its output, then reaps it. Returns the exit
+  // status, or 128 + the signal number when a signal ended it, or -1 on a time-out.
+  int Finish(int timeout_ms = 5000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      if (!ReadSome(static_cast<int>(left))) break;
+    }
+    return Reap(deadline);
+  }
+
+  const std::string& Output() const { return output_; }
+  std::string Transcript() const { return Visible(output_); }
+  pid_t Pid() const { return pid_; }
+  int MasterFd() const { return fd_; }
+
+ private:
+  [[noreturn]] static void Exec(const std::string& dir, const std::string& binary) {
+    if (chdir(dir.c_str()) != 0) _exit(120);
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    _exit(121);
+  }
+
+  // Reads what is available within timeout_ms. False when nothing more will come.
+  bool ReadSome(int timeout_ms) {
+    if (fd_ < 0) return false;
+    struct pollfd p {fd_, POLLIN, 0};
+    int r = poll(&p, 1, timeout_ms);
+    if (r <= 0) return false;
+    char buf[4096];
+    ssize_t n = read(fd_, buf, sizeof buf);
+    if (n <= 0) return false;  // EIO on a pty whose child has gone
+    output_.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+  int Reap(std::chrono::steady_clock::time_point deadline) {
+    if (pid_ <= 0) return -1;
+    int st = 0;
+    for (;;) {
+      pid_t r = waitpid(pid_, &st, WNOHANG);
+      if (r == pid_) break;
+      if (std::chrono::steady_clock::now() >= deadline) return -1;
+      usleep(2000);
+    }
+    pid_ = -1;
+    if (WIFEXITED(st)) return WEXITSTATUS(st);
+    if (WIFSIGNALED(st)) return 128 + WTERMSIG(st);
+    return -1;
+  }
+
+  Mode mode_ = Mode::kTerminal;
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  int in_fd_ = -1;
+  std::string output_;
+  size_t consumed_ = 0;
+};
+
+}  // namespace e2e

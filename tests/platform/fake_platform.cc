@@ -1,0 +1,119 @@
+#include "platform/fake_platform.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstdio>
+
+namespace {
+
+std::string input;
+size_t input_next = 0;
+std::string output;
+std::string error_output;
+platform::ClockReading clock_now{2026, 12, 22, 12, 0, 0, 0};
+uint8_t volatile_byte = 0;
+std::string executable_path = "/opt/dorvish/dorvish";
+uint64_t largest_block = 1u << 30;
+std::map<std::string, std::string> files;
+std::map<std::string, bool> read_only;
+int fail_next_replace = 0;
+long fail_output_after = -1;
+int fail_output_err = 0;
+
+}  // namespace
+
+namespace fake {
+
+void Reset() {
+  input.clear();
+  input_next = 0;
+  output.clear();
+  error_output.clear();
+  clock_now = {2026, 12, 22, 12, 0, 0, 0};
+  volatile_byte = 0;
+  executable_path = "/opt/dorvish/dorvish";
+  largest_block = 1u << 30;
+  files.clear();
+  read_only.clear();
+  fail_next_replace = 0;
+  fail_output_after = -1;
+}
+
+void SetInput(const std::string& keys) {
+  input = keys;
+  input_next = 0;
+}
+const std::string& Output() { return output; }
+void ClearOutput() { output.clear(); }
+const std::string& ErrorOutput() { return error_output; }
+void SetClock(const platform::ClockReading& clock) { clock_now = clock; }
+void SetVolatileByte(uint8_t value) { volatile_byte = value; }
+void SetExecutablePath(const std::string& path) { executable_path = path; }
+void SetLargestFreeBlock(uint64_t bytes) { largest_block = bytes; }
+std::map<std::string, std::string>& Files() { return files; }
+std::map<std::string, bool>& ReadOnly() { return read_only; }
+void FailNextReplace(int err) { fail_next_replace = err; }
+void FailOutputAfter(long bytes, int err) {
+  fail_output_after = bytes;
+  fail_output_err = err;
+}
+
+}  // namespace fake
+
+namespace platform {
+
+ClockReading ReadClock() { return clock_now; }
+uint8_t VolatileByte() { return volatile_byte; }
+void EnterConsoleMode() {}
+void RestoreConsole() {}
+
+void ExitProgram(int status) {
+  // Death tests look at standard error; give them what the program wrote there.
+  std::fputs(error_output.c_str(), stderr);
+  std::fflush(stderr);
+  std::_Exit(status & 0xff);
+}
+
+int ReadInputByte() {
+  if (input_next >= input.size()) return -1;
+  return static_cast<unsigned char>(input[input_next++]);
+}
+
+int WriteOutputByte(uint8_t byte) {
+  if (fail_output_after == 0) return fail_output_err;
+  if (fail_output_after > 0) --fail_output_after;
+  output += static_cast<char>(byte);
+  return 0;
+}
+
+void WriteErrorLine(std::string_view line) {
+  error_output += line;
+  error_output += '\n';
+}
+
+std::string ExecutablePath() { return executable_path; }
+uint64_t FreeMemoryBytes() { return 123456789; }
+uint64_t LargestFreeBlockBytes() { return largest_block; }
+
+int ReadWholeFile(const std::string& path, std::string& contents) {
+  auto it = files.find(path);
+  if (it == files.end()) return ENOENT;
+  contents = it->second;
+  return 0;
+}
+
+bool CanOpenReadWrite(const std::string& path) {
+  return files.count(path) != 0 && !read_only.count(path);
+}
+
+int ReplaceFile(const std::string& path, std::string_view contents) {
+  if (fail_next_replace != 0) {
+    int err = fail_next_replace;
+    fail_next_replace = 0;
+    return err;
+  }
+  files[path] = std::string(contents);
+  return 0;
+}
+
+}  // namespace platform
