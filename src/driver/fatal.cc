@@ -22,4 +22,8 @@ void FatalError(std::string_view what, int err, std::string_view hint) {
   platform::ExitProgram((err & 0xff) != 0 ? err : 1);
 }
 
+std::string MissingFileHint(std::string_view fileName) {
+  return "a sample " + std::string(fileName) + " ships in the data/ folder";
+}
+
 }  // namespace driver

@@ -1,6 +1,7 @@
 // The program's one fatal path.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace driver {
@@ -8,5 +9,9 @@ namespace driver {
 // Writes "dorvish: <what>: <reason> (error <err>)" and any hint on one line to standard error,
 // restores the terminal and ends the program with status err. Nothing is saved.
 [[noreturn]] void FatalError(std::string_view what, int err, std::string_view hint = {});
+
+// The hint added to the report when one of the data files of the working directory
+// (Dorvish.Nam, Dorvish.dat) cannot be read: where a copy of it can be had.
+std::string MissingFileHint(std::string_view fileName);
 
 }  // namespace driver

@@ -7,10 +7,6 @@ namespace driver {
 
 const char* const kNameFileName = "Dorvish.Nam";
 
-namespace {
-constexpr const char* kNameFileHint = "a sample Dorvish.Nam ships in the data/ folder";
-}  // namespace
-
 text::Text255 FirstNameLine(const std::string& contents) {
   size_t end = contents.find_first_of(std::string_view("\r\x1a", 2));
   if (end == std::string::npos) end = contents.size();
@@ -20,7 +16,7 @@ text::Text255 FirstNameLine(const std::string& contents) {
 text::Text255 LoadUserName() {
   std::string contents;
   int err = platform::ReadWholeFile(kNameFileName, contents);
-  if (err != 0) FatalError(std::string("cannot read ") + kNameFileName, err, kNameFileHint);
+  if (err != 0) FatalError(std::string("cannot read ") + kNameFileName, err, MissingFileHint(kNameFileName));
   return FirstNameLine(contents);
 }
 

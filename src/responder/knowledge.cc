@@ -24,7 +24,7 @@ void ReserveKnowledgeTables() {
 void LoadKnowledge() {
   std::string contents;
   int err = platform::ReadWholeFile("Dorvish.dat", contents);
-  if (err != 0) driver::FatalError("cannot read Dorvish.dat", err, "a Dorvish.dat ships in the data/ folder");
+  if (err != 0) driver::FatalError("cannot read Dorvish.dat", err, driver::MissingFileHint("Dorvish.dat"));
   KeywordCount = 0;  // the full loader comes with the keyword responder
 }
 
