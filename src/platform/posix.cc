@@ -197,6 +197,12 @@ std::string ExecutablePath() {
 }
 
 uint64_t FreeMemoryBytes() {
+  // MemAvailable counts what can be had without swapping, page cache included.
+  std::string meminfo;
+  if (ReadWholeFile("/proc/meminfo", meminfo) == 0) {
+    size_t at = meminfo.find("MemAvailable:");
+    if (at != std::string::npos) return std::strtoull(meminfo.c_str() + at + 13, nullptr, 10) * 1024;
+  }
   struct sysinfo si;
   if (sysinfo(&si) != 0) return 0;
   return static_cast<uint64_t>(si.freeram + si.bufferram) * si.mem_unit;
