@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -84,17 +85,21 @@ class Session {
     if (in_fd_ >= 0 && in_fd_ != fd_) close(in_fd_);
   }
 
+  // Standard error of the next Start goes to this file (default: the test's own).
+  void RedirectErrorsTo(const std::string& path) { stderr_path_ = path; }
+
   // Starts the binary (default: the one just built) with dir as its working directory.
   void Start(const std::string& dir, Mode mode = Mode::kTerminal,
              const std::string& binary = DORVISH_BINARY) {
     mode_ = mode;
+    started_ = std::chrono::steady_clock::now();
     if (mode == Mode::kTerminal) {
       struct winsize ws {};
       ws.ws_row = 24;
       ws.ws_col = 80;
       int master;
       pid_ = forkpty(&master, nullptr, nullptr, &ws);
-      if (pid_ == 0) Exec(dir, binary);
+      if (pid_ == 0) Exec(dir, binary, stderr_path_);
       fd_ = master;
       in_fd_ = master;
     } else {
@@ -108,7 +113,7 @@ class Session {
         close(to_child[1]);
         close(from_child[0]);
         close(from_child[1]);
-        Exec(dir, binary);
+        Exec(dir, binary, stderr_path_);
       }
       close(to_child[0]);
       close(from_child[1]);
@@ -124,6 +129,14 @@ class Session {
       ssize_t w = write(in_fd_, keys.data() + done, keys.size() - done);
       if (w <= 0) return;
       done += static_cast<size_t>(w);
+    }
+  }
+
+  // Closes our end of the program's standard output (pipe mode only): its next write fails.
+  void CloseOutput() {
+    if (mode_ == Mode::kPipe && fd_ >= 0) {
+      close(fd_);
+      fd_ = -1;
     }
   }
 
@@ -164,14 +177,43 @@ class Session {
     return Reap(deadline);
   }
 
+  // Waits for the program to end without reading its output.
+  int Wait(int timeout_ms = 5000) {
+    return Reap(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms));
+  }
+
+  // Waits until the program is stopped (true) or the time runs out.
+  bool WaitStopped(int timeout_ms = 5000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      int st = 0;
+      if (waitpid(pid_, &st, WNOHANG | WUNTRACED) == pid_ && WIFSTOPPED(st)) return true;
+      usleep(2000);
+    }
+    return false;
+  }
+
+  // CPU time the ended program used, and how long it ran (from Start to its end being seen).
+  double CpuSeconds() const {
+    return usage_.ru_utime.tv_sec + usage_.ru_stime.tv_sec +
+           (usage_.ru_utime.tv_usec + usage_.ru_stime.tv_usec) / 1e6;
+  }
+  std::chrono::steady_clock::time_point EndedAt() const { return ended_; }
+
   const std::string& Output() const { return output_; }
   std::string Transcript() const { return Visible(output_); }
   pid_t Pid() const { return pid_; }
   int MasterFd() const { return fd_; }
 
  private:
-  [[noreturn]] static void Exec(const std::string& dir, const std::string& binary) {
+  [[noreturn]] static void Exec(const std::string& dir, const std::string& binary, const std::string& err_path) {
     if (chdir(dir.c_str()) != 0) _exit(120);
+    struct rlimit no_core {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT tests must not leave core files behind
+    if (!err_path.empty()) {
+      int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) dup2(fd, 2);
+    }
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(121);
   }
@@ -193,8 +235,11 @@ class Session {
     if (pid_ <= 0) return -1;
     int st = 0;
     for (;;) {
-      pid_t r = waitpid(pid_, &st, WNOHANG);
-      if (r == pid_) break;
+      pid_t r = wait4(pid_, &st, WNOHANG, &usage_);
+      if (r == pid_) {
+        ended_ = std::chrono::steady_clock::now();
+        break;
+      }
       if (std::chrono::steady_clock::now() >= deadline) return -1;
       usleep(2000);
     }
@@ -210,6 +255,9 @@ class Session {
   int in_fd_ = -1;
   std::string output_;
   size_t consumed_ = 0;
+  std::string stderr_path_;
+  struct rusage usage_ {};
+  std::chrono::steady_clock::time_point started_, ended_;
 };
 
 }  // namespace e2e
