@@ -34,7 +34,8 @@ void RestoreConsole();
 
 // The next byte of standard input, waiting for it. Over a pipe or a file a line feed that does
 // not follow a carriage return arrives as 13 and one that does is dropped, so Enter arrives as
-// 13 however the lines end. Returns -1 when the input has ended or cannot be read.
+// 13 however the lines end. From a terminal, the terminal's erase key (the Backspace key,
+// usually 127) arrives as 8. Returns -1 when the input has ended or cannot be read.
 int ReadInputByte();
 // Writes one byte to standard output at once. Returns 0, or the error number on failure.
 int WriteOutputByte(uint8_t byte);

@@ -26,6 +26,9 @@ volatile sig_atomic_t raw_active = 0;      // the terminal is in our raw mode no
 struct termios raw_termios;
 
 bool input_is_terminal = false;
+// The terminal's own erase key (usually DEL, 127): the Backspace key of the user's terminal,
+// delivered as byte 8 as the line editor expects. -1 when there is none.
+int erase_key = -1;
 
 void ApplyRaw() {
   if (terminal_saved) {
@@ -130,6 +133,9 @@ void EnterConsoleMode() {
 
   input_is_terminal = isatty(STDIN_FILENO);
   if (!input_is_terminal || tcgetattr(STDIN_FILENO, &saved_termios) != 0) return;
+  if (saved_termios.c_cc[VERASE] != _POSIX_VDISABLE && saved_termios.c_cc[VERASE] != 8 &&
+      (saved_termios.c_cc[VERASE] < 32 || saved_termios.c_cc[VERASE] > 126))
+    erase_key = saved_termios.c_cc[VERASE];
   raw_termios = saved_termios;
   raw_termios.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
   raw_termios.c_lflag |= ISIG;
@@ -154,7 +160,8 @@ int ReadInputByte() {
     if (b < 0) return -1;
     int previous = last_raw_byte;
     last_raw_byte = b;
-    if (input_is_terminal || b != '\n') return b;
+    if (input_is_terminal) return b == erase_key ? 8 : b;
+    if (b != '\n') return b;
     if (previous != '\r') return '\r';  // a bare line feed is Enter over a pipe
     // A line feed right after a carriage return belongs to the same line end: drop it.
   }

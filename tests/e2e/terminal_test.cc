@@ -75,6 +75,25 @@ TEST(Terminal, EchoesEditingAsBackBlankBack) {
   ASSERT_TRUE(s.WaitFor("abc\b \b\b \b\b \bhi\r\n")) << s.Transcript();
 }
 
+TEST(Terminal, TheTerminalsEraseKeyIsBackspace) {
+  WorkDir dir;
+  Session s;
+  StartAtFirstPrompt(s, dir);
+  termios t{};
+  ASSERT_EQ(tcgetattr(s.MasterFd(), &t), 0);
+  ASSERT_EQ(t.c_cc[VERASE], 127);
+  s.Type("abx\x7f" "c\r");
+  ASSERT_TRUE(s.WaitFor("abx\b \bc\r\n")) << s.Transcript();
+}
+
+TEST(Pipe, DeleteByteIsIgnored) {
+  WorkDir dir;
+  Session s;
+  StartAtFirstPrompt(s, dir, Session::Mode::kPipe);
+  s.Type("abx\x7f" "c\n");
+  ASSERT_TRUE(s.WaitFor("abxc\r\n")) << s.Transcript();
+}
+
 TEST(Terminal, EnterArrivesAsCarriageReturnOnlyAndLineFeedIsIgnored) {
   WorkDir dir;
   Session s;
