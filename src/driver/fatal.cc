@@ -4,8 +4,39 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "words/word_file.h"
+
+// Where an installed copy keeps its pieces, relative to the install prefix. The install rules
+// pass the layout they use; these defaults match them.
+#ifndef DORVISH_PROGRAM_SUBDIR
+#define DORVISH_PROGRAM_SUBDIR "lib/dorvish"
+#endif
+#ifndef DORVISH_TEMPLATE_SUBDIR
+#define DORVISH_TEMPLATE_SUBDIR "share/dorvish"
+#endif
 
 namespace driver {
+
+namespace {
+
+// The installed template of fileName, found from where the running program lives (its real
+// path, so the prefix is right wherever the package or `cmake --install` put it); empty when
+// the program does not run from an installed layout or the template is not there.
+std::string InstalledTemplate(std::string_view fileName) {
+  const std::string programDir = words::ProgramDirectory();
+  const std::string suffix = std::string(DORVISH_PROGRAM_SUBDIR) + "/";
+  if (programDir.size() <= suffix.size() ||
+      programDir.compare(programDir.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+      programDir[programDir.size() - suffix.size() - 1] != '/') {
+    return std::string();
+  }
+  std::string path = programDir.substr(0, programDir.size() - suffix.size()) + DORVISH_TEMPLATE_SUBDIR + "/";
+  path += fileName;
+  std::string contents;
+  return platform::ReadWholeFile(path, contents) == 0 ? path : std::string();
+}
+
+}  // namespace
 
 void FatalError(std::string_view what, int err, std::string_view hint) {
   std::string line = "dorvish: ";
@@ -23,6 +54,8 @@ void FatalError(std::string_view what, int err, std::string_view hint) {
 }
 
 std::string MissingFileHint(std::string_view fileName) {
+  std::string installed = InstalledTemplate(fileName);
+  if (!installed.empty()) return "copy the template " + installed + " into this directory";
   return "a sample " + std::string(fileName) + " ships in the data/ folder";
 }
 

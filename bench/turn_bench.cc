@@ -1,0 +1,121 @@
+// Compute per turn: the answer sources and a whole turn over the shipped data files, with the
+// output counted instead of written. Every iteration answers the next line of the script.
+#include <benchmark/benchmark.h>
+
+#include "aiunit/engine.h"
+#include "counting_platform.h"
+#include "driver/dispatch.h"
+#include "driver/lifecycle.h"
+#include "driver/state.h"
+#include "driver/wrap.h"
+#include "lines.h"
+#include "responder/keyword.h"
+#include "stories/story.h"
+#include "words/random.h"
+#include "words/word_file.h"
+
+namespace {
+
+constexpr size_t kLineCount = sizeof bench::kScriptLines / sizeof bench::kScriptLines[0];
+
+// Starts the program as it starts for real, up to the first turn: banners, both data files,
+// the name question answered.
+void StartConversation() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  bench::SetInput("yes\r");
+  words::InitWordUnit();
+  aiunit::EngineInit();
+  driver::StartUp();
+  words::SetRandomSeed(20261222);
+}
+
+// The script's lines as the main loop hands them over: trimmed, case as typed.
+const text::Text255& ScriptLine(size_t i) {
+  static text::Text255 lines[kLineCount];
+  static bool made = false;
+  if (!made) {
+    for (size_t k = 0; k < kLineCount; ++k) lines[k] = bench::kScriptLines[k];
+    made = true;
+  }
+  return lines[i % kLineCount];
+}
+
+void CountOutput(benchmark::State& state, uint64_t before) {
+  state.counters["out_bytes"] =
+      benchmark::Counter(static_cast<double>(bench::OutputBytes() - before), benchmark::Counter::kAvgIterations);
+}
+
+void BM_EngineRespond(benchmark::State& state) {
+  StartConversation();
+  uint64_t before = bench::OutputBytes();
+  size_t i = 0;
+  for (auto _ : state) {
+    aiunit::EngineInput = ScriptLine(i++);
+    aiunit::EngineRespond();
+    benchmark::DoNotOptimize(aiunit::EngineReply);
+  }
+  CountOutput(state, before);
+}
+BENCHMARK(BM_EngineRespond);
+
+void BM_KeywordReply(benchmark::State& state) {
+  StartConversation();
+  size_t i = 0;
+  text::Text255 reply;
+  for (auto _ : state) {
+    driver::InputLine = ScriptLine(i++);
+    reply = "I don't fully understand. ";
+    responder::KeywordReply(reply);
+    benchmark::DoNotOptimize(reply);
+  }
+}
+BENCHMARK(BM_KeywordReply);
+
+// One whole story, as a typed question gets it (odds 0: always tells).
+void BM_TellStory(benchmark::State& state) {
+  StartConversation();
+  uint64_t before = bench::OutputBytes();
+  text::Text255 line;
+  for (auto _ : state) {
+    driver::OutColumn = 1;
+    line = "";
+    stories::TellStory(line, 0);
+    benchmark::DoNotOptimize(line);
+  }
+  CountOutput(state, before);
+}
+BENCHMARK(BM_TellStory);
+
+// The dispatcher's whole decision for one line, pending questions and all, as the script
+// drives it: the answer sources, topic questions and stories at their real odds.
+void BM_DispatchTurn(benchmark::State& state) {
+  StartConversation();
+  uint64_t before = bench::OutputBytes();
+  size_t i = 0;
+  for (auto _ : state) {
+    driver::InputLine = ScriptLine(i++);
+    driver::DispatchTurn();
+    benchmark::DoNotOptimize(driver::ReplyLine);
+  }
+  CountOutput(state, before);
+}
+BENCHMARK(BM_DispatchTurn);
+
+// A turn as the user sees it: "- ", the dispatch, the wrapped reply and its line end.
+void BM_TakeTurn(benchmark::State& state) {
+  StartConversation();
+  uint64_t before = bench::OutputBytes();
+  size_t i = 0;
+  for (auto _ : state) {
+    driver::InputLine = ScriptLine(i++);
+    driver::TakeTurn();
+  }
+  CountOutput(state, before);
+}
+BENCHMARK(BM_TakeTurn);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,21 @@
+# Benchmarks, built only with -DDORVISH_BENCH=ON (bench/run does that in its own build
+# directory), so the normal build needs no benchmark library.
+option(DORVISH_BENCH "Build the benchmarks in bench/ (needs Google Benchmark)" OFF)
+
+if(DORVISH_BENCH)
+  find_package(benchmark REQUIRED)
+
+  # Compute per turn: the core library against a platform that counts the output.
+  add_executable(dorvish_turn_bench ${CMAKE_SOURCE_DIR}/bench/turn_bench.cc
+                                    ${CMAKE_SOURCE_DIR}/bench/counting_platform.cc)
+  target_link_libraries(dorvish_turn_bench PRIVATE dorvish_core benchmark::benchmark)
+  target_compile_definitions(dorvish_turn_bench PRIVATE DORVISH_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+
+  # End to end: the real binary against the floor program.
+  add_executable(dorvish_floor ${CMAKE_SOURCE_DIR}/bench/floor.cc)
+  add_executable(dorvish_pipe_bench ${CMAKE_SOURCE_DIR}/bench/pipe_bench.cc)
+  target_compile_definitions(dorvish_pipe_bench PRIVATE
+    DORVISH_BINARY="$<TARGET_FILE:dorvish>" DORVISH_FLOOR_BINARY="$<TARGET_FILE:dorvish_floor>"
+    DORVISH_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+  add_dependencies(dorvish_pipe_bench dorvish dorvish_floor)
+endif()

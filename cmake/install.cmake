@@ -1,0 +1,102 @@
+# Install rules and the Debian package.
+#
+#   cmake --install build --prefix P   lays out
+#     P/lib/dorvish/dorvish          the program
+#     P/lib/dorvish/ai_words.dat     its word file, looked for beside the program's real path
+#     P/bin/dorvish                  a relative symbolic link to the program
+#     P/share/dorvish/               templates of Dorvish.Nam and Dorvish.dat to copy into a
+#                                    working directory
+#     P/share/man/man6/dorvish.6.gz  (and man1/dorvish-check.1.gz with the checker)
+#     P/lib/systemd/system/          socket-activation units, not enabled by installing
+#     P/share/doc/dorvish/           README and the examples of serving over TCP
+#   cpack -G DEB                       builds the same tree under /usr as a .deb.
+
+set(DORVISH_PROGRAM_SUBDIR lib/dorvish)
+set(DORVISH_TEMPLATE_SUBDIR share/dorvish)
+
+# The fatal report for a missing data file finds the installed templates from the program's
+# own path, so the hint is right for whatever prefix the tree is installed under.
+target_compile_definitions(dorvish_core PRIVATE
+  DORVISH_PROGRAM_SUBDIR="${DORVISH_PROGRAM_SUBDIR}"
+  DORVISH_TEMPLATE_SUBDIR="${DORVISH_TEMPLATE_SUBDIR}")
+
+install(TARGETS dorvish RUNTIME DESTINATION ${DORVISH_PROGRAM_SUBDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/data/ai_words.dat DESTINATION ${DORVISH_PROGRAM_SUBDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/data/Dorvish.Nam ${CMAKE_SOURCE_DIR}/data/Dorvish.dat
+        DESTINATION ${DORVISH_TEMPLATE_SUBDIR})
+
+# bin/dorvish -> ../lib/dorvish/dorvish. Made in the build tree and installed as a link, so
+# it stays relative (the installed tree can be moved) and lands in the package as a link.
+set(DORVISH_LINK_DIR ${CMAKE_BINARY_DIR}/install-links)
+file(MAKE_DIRECTORY ${DORVISH_LINK_DIR})
+file(CREATE_LINK ../${DORVISH_PROGRAM_SUBDIR}/dorvish ${DORVISH_LINK_DIR}/dorvish SYMBOLIC)
+install(FILES ${DORVISH_LINK_DIR}/dorvish DESTINATION bin)
+
+# Man pages, compressed as Debian keeps them (gzip -n: no name or time stamp, so the package
+# is reproducible).
+find_program(DORVISH_GZIP gzip)
+function(dorvish_install_man page section)
+  if(DORVISH_GZIP)
+    set(packed ${CMAKE_BINARY_DIR}/man/${page}.gz)
+    add_custom_command(OUTPUT ${packed}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+      COMMAND ${DORVISH_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/man/${page} > ${packed}
+      DEPENDS ${CMAKE_SOURCE_DIR}/man/${page} VERBATIM)
+    add_custom_target(man-${page} ALL DEPENDS ${packed})
+    install(FILES ${packed} DESTINATION share/man/man${section})
+  else()
+    install(FILES ${CMAKE_SOURCE_DIR}/man/${page} DESTINATION share/man/man${section})
+  endif()
+endfunction()
+dorvish_install_man(dorvish.6 6)
+
+# The checker is optional and may be defined by a file included after this one, so its rules
+# are added once the whole project has been read.
+function(dorvish_install_checker)
+  if(TARGET dorvish-check)
+    install(TARGETS dorvish-check RUNTIME DESTINATION bin)
+  endif()
+  if(EXISTS ${CMAKE_SOURCE_DIR}/man/dorvish-check.1)
+    dorvish_install_man(dorvish-check.1 1)
+  endif()
+endfunction()
+cmake_language(DEFER CALL dorvish_install_checker)
+
+# Serving over TCP: the systemd units name the installed program and templates, so they are
+# filled in at install time with the prefix actually used (`--prefix`, or /usr for the package).
+install(CODE "
+  set(DORVISH_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(dorvish_unit_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\")
+  foreach(unit dorvish.socket dorvish@.service)
+    message(STATUS \"Installing: \${dorvish_unit_dir}/\${unit}\")
+    configure_file(\"${CMAKE_SOURCE_DIR}/contrib/\${unit}.in\" \"\${dorvish_unit_dir}/\${unit}\" @ONLY)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${dorvish_unit_dir}/\${unit}\")
+  endforeach()")
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/dorvish)
+install(FILES ${CMAKE_SOURCE_DIR}/contrib/README.md DESTINATION share/doc/dorvish
+        RENAME serving-over-tcp.md)
+
+# The Debian package: `cpack -G DEB` in the build directory.
+set(CPACK_PACKAGE_NAME dorvish)
+set(CPACK_PACKAGE_VENDOR "Dorvish developers")
+set(CPACK_PACKAGE_CONTACT "Dorvish developers <dorvish@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "moody, sarcastic, gossiping therapist to chat with")
+# The package's long description; CPack puts the summary above it and indents its lines.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Dorvish is a console chat program: type English at its prompt and a moody,"
+  "sarcastic therapist answers every line, from a reply-rule engine, from an"
+  "editable keyword file, with gossip stories made up from a word database, or"
+  "with questions of its own that it will nag about until they are answered."
+  "It remembers the last user's name between runs and works the same on a"
+  "terminal, over a pipe or over a TCP connection (systemd units included).")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS socat)
+# Debian wants directories 0755 and no group-writable files whatever the umask of the build.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)
