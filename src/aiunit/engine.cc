@@ -1,6 +1,15 @@
 #include "aiunit/engine.h"
 
+#include <string_view>
+
+#include "aiunit/curse_clock_rules.h"
+#include "aiunit/frame.h"
+#include "aiunit/main_rules.h"
+#include "aiunit/reflect.h"
+#include "aiunit/rules.h"
+#include "aiunit/statement_rules.h"
 #include "console/engine_console.h"
+#include "text/strings.h"
 #include "words/random.h"
 
 namespace aiunit {
@@ -10,6 +19,99 @@ text::Text255 EngineName;
 text::Text255 EngineInput;
 text::Text255 EngineReply;
 
+text::Text255 EngineReflected;
+// Five empty texts at first, so that five empty replies from the start count as a repetition.
+std::array<text::Text255, 5> ReplyHistory;
+bool RestartRequested = false;
+
+namespace {
+
+// Each word is tried in three forms, in this order: with a comma and a blank, with a comma,
+// with a blank.
+constexpr const char* InterjectionWords[] = {
+    "NO", "YES", "NOW", "HEY", "GEE", "WOW", "OK", "OH", "PERHAPS", "MAYBE", "THEN",
+};
+constexpr const char* InterjectionEndings[] = {", ", ",", " "};
+
+constexpr Reply ShortLineReplies[] = {
+    Say("Well, tell me about life."),
+    Say("Am I a human?"),
+    Say("Tell me about yourself."),
+    Say("What do you wish to discuss?"),
+    Say("What do you enjoy doing?"),
+    Say("Are you my friend?"),
+    Say("Well, say something!"),
+    Say("Gee, this is fun. (sarcasm)"),
+    Say("Do you like computers?"),
+    Say("Do you use computers often?"),
+    Say("Ho, hum."),
+    Say("This is getting boring."),
+    Say("Can we talk about something interesting?"),
+    Say("Come on, I don't have all day!"),
+    Say("Let's get the show on the road!"),
+    Say("What's your problem?"),
+    Say("Is there anything, anything at all that you would like to talk about?"),
+    Say("Maybe we could talk about me?"),
+    Say("How's the weather?"),
+    Say("Please get on with it."),
+    Silence(70),
+};
+
+constexpr const char* MonotonyReplies[] = {
+    "This is getting monotonous.",
+    "I'm bored.",
+    "Are you bored?",
+    "You are getting *very* <hypnotically> sleepy.",
+    "I am tired of this.",
+    "We seem to be repeating ourselves.",
+    "Can we change the subject?",
+    "I hate it when this happens.",
+    "You are very monotonous.",
+    "Stop making me repeat myself.",
+};
+
+// The length of the first interjection the line starts with, or 0.
+int LeadingInterjection() {
+  for (const char* word : InterjectionWords) {
+    for (const char* ending : InterjectionEndings) {
+      Text255 entry = Text255(word) + ending;
+      if (EngineInput.StartsWith(entry.View())) return entry.Length();
+    }
+  }
+  return 0;
+}
+
+// Drops leading blanks, a final "." per round and, with even odds per round, the leading
+// interjection, until no interjection is left. Returns false when the line was answered
+// ("HELLO").
+bool NormaliseLine() {
+  while (true) {
+    if (EngineInput.First() == ' ') EngineInput = text::TrimLeft(EngineInput);
+    if (EngineInput.Last() == '.') EngineInput.Truncate(EngineInput.Length() - 1);
+    if (EngineInput.StartsWith("HELLO")) {
+      EngineReply = "HELLO " + EngineUserName;
+      return false;
+    }
+    int length = LeadingInterjection();
+    if (length == 0) return true;
+    if (words::Random(2) == 1) EngineInput.Delete(1, length);
+  }
+}
+
+void RememberReply() {
+  for (size_t i = ReplyHistory.size() - 1; i > 0; --i) ReplyHistory[i] = ReplyHistory[i - 1];
+  ReplyHistory[0] = text::UpperCase(EngineReply);
+}
+
+bool SameReplyFiveTimes() {
+  for (const Text255& r : ReplyHistory) {
+    if (!(r == ReplyHistory[0])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void EngineInit() {
   words::SeedRandomFromClock();
   EngineUserName = "";
@@ -17,7 +119,44 @@ void EngineInit() {
   console::EngineWriteLine("KIVO ZU-Vure v1.01  reply-rule engine, free to share");
 }
 
-// Placeholder until the rule tables land: no answer.
-void EngineRespond() { EngineReply = ""; }
+void EngineProcess() {
+  EngineReply = "";
+  // One round per pass. Every restart shortens the line or spells out "YOU'RE"/"I'M", which
+  // nothing rewrites again, so the passes come to an end.
+  while (true) {
+    EngineInput = text::UpperCase(EngineInput);
+    EngineReflected = EngineInput;
+    EngineReflect();
+    EngineReflected = text::LowerCase(EngineReflected);
+
+    if (EngineInput.StartsWith("BYE")) {
+      EngineReply = "Good-bye! I hope you've enjoyed talking with me!!";
+      return;
+    }
+    if (!NormaliseLine()) return;
+    if (EngineInput.Length() < 2) {
+      Act(Draw(ShortLineReplies));
+      return;
+    }
+
+    CurseAndClockRules();
+    if (!EngineReply.Empty()) return;
+
+    Outcome o = MainRules();
+    if (o == Outcome::kAnswered) return;
+    if (o == Outcome::kRestart) continue;
+
+    RestartRequested = false;
+    StatementRules();
+    if (!RestartRequested) return;
+  }
+}
+
+void EngineRespond() {
+  EngineProcess();
+  // The history keeps the replies as made, so a sixth identical one is replaced again.
+  RememberReply();
+  if (SameReplyFiveTimes()) EngineReply = MonotonyReplies[words::Random(10)];
+}
 
 }  // namespace aiunit

@@ -13,7 +13,8 @@ extern text::Text255 EngineReply;     // the answer, possibly empty
 // Seeds the shared generator, empties EngineUserName, names the persona Kivo and writes the
 // engine's banner line. Runs once, first.
 void EngineInit();
-// Answers EngineInput into EngineReply.
+// Answers EngineInput into EngineReply (possibly empty), rewriting EngineInput as it works.
+// May change EngineUserName and EngineName, and writes the two lines of "TIME AND DATE" itself.
 void EngineRespond();
 
 }  // namespace aiunit

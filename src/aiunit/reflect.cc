@@ -1,0 +1,82 @@
+#include "aiunit/reflect.h"
+
+#include <string_view>
+
+#include "aiunit/frame.h"
+#include "words/random.h"
+
+namespace aiunit {
+
+namespace {
+
+using text::Text255;
+
+bool ExclaimFlag = false;   // the line ended in "!"
+bool QuestionFlag = false;  // the line ended in "?"
+
+// Every pattern ends in one blank; a match replaces the pattern but that blank, which stays.
+struct ReflectionPair {
+  const char* pattern;
+  const char* replacement;  // nullptr: "I" or "ME" with even odds
+  bool only_in_questions;
+};
+
+constexpr ReflectionPair ReflectionPairs[] = {
+    {"YOU ARE ", "I AM", false},     {"I AM ", "YOU ARE", false},
+    {"YOU ", nullptr, false},        {"I ", "YOU", false},
+    {"ME ", "YOU", false},           {"MINE ", "YOURS", false},
+    {"YOUR ", "MY", false},          {"YOURS ", "MINE", false},
+    {"MY ", "YOUR", false},          {"YOURSELF ", "MYSELF", false},
+    {"MYSELF ", "YOURSELF", false},  {"ARE YOU ", "AM I", true},
+    {"AM I ", "ARE YOU", true},
+};
+
+// Replaces the first pattern that matches at position i and returns its length, or 0.
+int ReflectAt(Text255& s, int i) {
+  for (const ReflectionPair& p : ReflectionPairs) {
+    if (p.only_in_questions && !QuestionFlag) continue;
+    std::string_view pattern(p.pattern);
+    int m = static_cast<int>(pattern.size());
+    if (!(s.Copy(i, m) == pattern)) continue;
+    const char* replacement = p.replacement;
+    if (replacement == nullptr) replacement = words::Random(2) == 0 ? "I" : "ME";
+    s = s.Copy(1, i - 1) + replacement + s.From(i + m - 1);
+    return m;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void EngineReflect() {
+  Text255& s = EngineReflected;
+  ExclaimFlag = false;
+  QuestionFlag = false;
+  if (s.Last() == '!') {
+    s.Set(s.Length(), ' ');
+    ExclaimFlag = true;
+  }
+  if (s.Last() == '?') {
+    s.Set(s.Length(), ' ');
+    QuestionFlag = true;
+  }
+  // A blank after the last word lets it match a pattern (a full text has no room for one).
+  if (s.Last() != ' ') s += ' ';
+  const int L = s.Length();
+  if (L >= 2) {
+    // Position 1 is never examined. The stop at the first length L is kept although the text
+    // may have grown meanwhile: the words past it then stay as typed.
+    int i = 2;
+    while (true) {
+      int m = ReflectAt(s, i);
+      if (m > 0) i += m - 1;
+      if (i >= s.Length() || i == L) break;
+      ++i;
+    }
+  }
+  if (ExclaimFlag) s.Set(s.Length(), '!');
+  if (QuestionFlag) s.Set(s.Length(), '?');
+  if (!ExclaimFlag && !QuestionFlag && s.Last() == ' ') s.Truncate(s.Length() - 1);
+}
+
+}  // namespace aiunit
