@@ -32,6 +32,11 @@ bool OpensWithQuestionWord(const text::Text255& reply) {
   return false;
 }
 
+// With nothing to answer from, the caller's answer stands, less its closing blanks: the caller
+// punctuates the reply next, and "I don't fully understand. " must not come out as
+// "I don't fully understand. . ".
+void KeepCallersAnswer(text::Text255& reply) { reply = text::TrimRight(reply); }
+
 }  // namespace
 
 int16_t KeywordPos(const text::Text255& keyword, const text::Text255& line) {
@@ -63,7 +68,7 @@ void KeywordReply(text::Text255& reply) {
   while (IsOneOf(input.Last(), kTrailingPunctuation)) input.Truncate(input.Length() - 1);
 
   // A file without keywords has no group to fall back on: the caller's default answer stays.
-  if (KeywordCount <= 0 || Keywords == nullptr) return;
+  if (KeywordCount <= 0 || Keywords == nullptr) return KeepCallersAnswer(reply);
   const int count = KeywordCount < kKeywordCapacity ? KeywordCount : kKeywordCapacity;
 
   // The first keyword in file order wins, wherever in the line another one stands; a line
@@ -86,7 +91,7 @@ void KeywordReply(text::Text255& reply) {
   const int number = group.first + static_cast<int>(words::Random(size > 0 ? static_cast<uint32_t>(size) : 0));
   // A group without replies points at the next group's first reply; past the last stored reply
   // there is nothing to borrow and the caller's default answer stays.
-  if (number < 1 || number > ReplyCount || number > kReplyCapacity) return;
+  if (number < 1 || number > ReplyCount || number > kReplyCapacity) return KeepCallersAnswer(reply);
 
   text::Text255 answer = Replies[number];
   if (answer.Last() == kReplyMarker) {
