@@ -1,9 +1,11 @@
 #include "responder/knowledge.h"
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
+#include "driver/state.h"
 #include "responder/keyword.h"
 #include "test_support.h"
 
@@ -35,7 +37,10 @@ std::string Kinds(const text::Diagnostics& notes) {
   return s;
 }
 
-class KnowledgeTest : public FakePlatformTest {};
+class KnowledgeTest : public FakePlatformTest {
+ protected:
+  text::Diagnostics notes_;
+};
 
 TEST_F(KnowledgeTest, LoadsGroupsAsTheFileLaysThemOut) {
   const std::string k25 = "abcdefghijklmnopqrstuvwxy";
@@ -127,6 +132,36 @@ TEST_F(KnowledgeTest, LoadKnowledgeReadsDorvishDat) {
 
 TEST_F(KnowledgeTest, MissingFileIsFatalWithStatusTwo) {
   EXPECT_EXIT(responder::LoadKnowledge(), testing::ExitedWithCode(2), "Dorvish\\.dat.*error 2");
+}
+
+TEST_F(KnowledgeTest, ArbitraryBytesLoadWithinTheTables) {
+  // Files built from the bytes that matter to the format, some far over capacity, and lines
+  // answered from them: the tables stay consistent and no reply number points outside them.
+  std::mt19937 gen(20261222);
+  const std::string alphabet = "!!..**  \r\r\n\n\x1a\bAIMYOUaiy'";
+  for (int round = 0; round < 300; ++round) {
+    std::string file;
+    const int size = round % 50 == 0 ? 40000 : static_cast<int>(gen() % 600);
+    for (int i = 0; i < size; ++i) {
+      file += (gen() % 40 == 0) ? std::string(300, 'X') : std::string(1, alphabet[gen() % alphabet.size()]);
+    }
+    responder::LoadKnowledgeFrom(file, round % 2 ? &notes_ : nullptr);
+    ASSERT_LE(responder::KeywordCount, responder::kKeywordCapacity);
+    ASSERT_LE(responder::ReplyCount, responder::kReplyCapacity);
+    for (int i = 1; i <= responder::KeywordCount; ++i) {
+      const responder::ReplyRange g = responder::KeywordGroups[i];
+      ASSERT_GE(g.first, 1);
+      ASSERT_GE(g.last, g.first - 1);
+      ASSERT_LE(g.last, responder::ReplyCount);
+    }
+    for (int k = 0; k < 5; ++k) {
+      std::string line;
+      for (int i = static_cast<int>(gen() % 255); i > 0; --i) line += alphabet[gen() % alphabet.size()];
+      driver::InputLine = text::Text255(line);
+      text::Text255 reply = "I don't fully understand. ";
+      responder::KeywordReply(reply);
+    }
+  }
 }
 
 // The shipped knowledge file, loaded as the program loads it.
