@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "text/diagnostics.h"
 #include "text/text255.h"
 
 namespace responder {
@@ -23,11 +25,17 @@ extern ReplyRange* KeywordGroups;  // kKeywordCapacity entries, numbered from 1 
 extern KeywordText* Keywords;      // kKeywordCapacity entries, numbered from 1 (index 0 unused)
 extern ReplyText* Replies;         // kReplyCapacity entries, numbered from 1 (index 0 unused)
 extern int16_t KeywordCount;       // keywords stored, 0..kKeywordCapacity
+extern int16_t ReplyCount;         // replies stored, 0..kReplyCapacity
 
 // Reserves the three tables once at start-up; a failure is fatal.
 void ReserveKnowledgeTables();
 // Reads Dorvish.dat from the current directory into the tables. A file that cannot be read is
 // fatal.
 void LoadKnowledge();
+// Fills the tables from the contents of a knowledge file (reserving them first if need be).
+// Any contents load: what the file cannot hold is cut or dropped, never written past a table.
+// When notes is not null, everything the loader did other than what the file literally says
+// (cuts, dropped lines, odd line ends, unterminated or empty groups) is appended to it.
+void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes);
 
 }  // namespace responder
