@@ -95,7 +95,8 @@ TEST(EndOfInput, ProgramIsGoneAtOnceUsingAlmostNoCpu) {
   Session s;
   s.Start(dir.Path(), Session::Mode::kPipe);
   s.Type("yes\nhello\n");
-  ASSERT_TRUE(s.WaitFor("I don't fully understand"));
+  ASSERT_TRUE(s.WaitFor("hello\r\n\r\n\r\n- "));
+  ASSERT_TRUE(s.WaitForPrompt());
   auto closed = std::chrono::steady_clock::now();
   s.CloseInput();
   EXPECT_EQ(s.Finish(1000), 255);
