@@ -94,14 +94,6 @@ void NoteUnusableCategories(text::Diagnostics* notes) {
 
 bool lone_lf_seen = false;  // the last file loaded had a line end made of a lone LF
 
-// The message line for a word file the program cannot use, and the end of the program.
-[[noreturn]] void RefuseWordFile(const Text255& reason) {
-  console::NewLine();
-  console::WriteLine("\"" + text::UpperCase(WordFileName) + "\" " + reason);
-  console::NewLine();
-  platform::ExitProgram(1);
-}
-
 }  // namespace
 
 const char* CategoryTag(WordCategory category) { return Valid(category) ? kCategories[Index(category)].tag : ""; }
@@ -206,19 +198,27 @@ std::string DirectoryOf(const std::string& path) {
 
 std::string ProgramDirectory() { return DirectoryOf(platform::ExecutablePath()); }
 
-void LoadWordFile() {
-  const std::string path = ProgramDirectory() + WordFileName.Str();
-  if (!FileExists(path)) RefuseWordFile("word file missing!");
+Text255 ReadWordFile(const std::string& path) {
+  if (!FileExists(path)) return "word file missing!";
   std::string contents;
   const int err = platform::ReadWholeFile(path, contents);
   if (err != 0) driver::FatalError("cannot read " + path, err);
   LoadWordsFrom(contents, nullptr);
   const int unusable = FirstUnusableCategory();
-  if (unusable != 0) {
-    Text255 reason = Text255("has no usable entries under ") + kCategories[unusable - 1].tag + "!";
-    if (lone_lf_seen) reason += " Its lines end in LF alone; they must end in CR LF.";
-    RefuseWordFile(reason);
-  }
+  if (unusable == 0) return Text255();
+  Text255 reason = Text255("has no usable entries under ") + kCategories[unusable - 1].tag + "!";
+  if (lone_lf_seen) reason += " Its lines end in LF alone; they must end in CR LF.";
+  return reason;
+}
+
+void LoadWordFile() {
+  const Text255 refusal = ReadWordFile(ProgramDirectory() + WordFileName.Str());
+  if (refusal.Empty()) return;
+  // The line break ends whatever line is in progress, such as the start-up's waiting message.
+  console::NewLine();
+  console::WriteLine("\"" + text::UpperCase(WordFileName) + "\" " + refusal);
+  console::NewLine();
+  platform::ExitProgram(1);
 }
 
 }  // namespace words

@@ -46,6 +46,11 @@ void InitWordUnit();
 // category without an entry that can ever finish expanding, ends the program with status 1
 // after its message; a file that cannot be read ends it through the fatal error report.
 void LoadWordFile();
+// Reads the word file at path into the tables. Gives why the file cannot be used ("word file
+// missing!" when it cannot be opened for reading and writing, "has no usable entries under
+// :PLACE!" when a category can give no word), or the empty text when it was loaded. A file
+// that exists but cannot be read ends the program through the fatal error report.
+text::Text255 ReadWordFile(const std::string& path);
 // Empties the tables and fills them from the contents of a word file. When notes is given,
 // everything the loader did other than what the file literally says is added to it.
 void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes);
