@@ -298,7 +298,10 @@ Text255 PickPastVerb() {
   return result;
 }
 
-int FirstUnusableCategory() {
+namespace {
+
+// Which categories PickWord can finish a word of, as bits 1 << category number.
+uint16_t UsableCategories() {
   bool usable[kWordCategoryCount + 1] = {};
   auto satisfied = [&](uint16_t needs) {
     if (needs & kAdverbBranch) return usable[static_cast<int>(WordCategory::Adverb)] && WordCount(WordCategory::Adverb) >= 3;
@@ -329,10 +332,22 @@ int FirstUnusableCategory() {
       grew = grew || usable[c];
     }
   }
+  uint16_t mask = 0;
   for (int c = 1; c <= kWordCategoryCount; ++c)
-    if (!usable[c]) return c;
+    if (usable[c]) mask = static_cast<uint16_t>(mask | (1u << c));
+  return mask;
+}
+
+}  // namespace
+
+int FirstUnusableCategory() {
+  const uint16_t usable = UsableCategories();
+  for (int c = 1; c <= kWordCategoryCount; ++c)
+    if (!(usable & (1u << c))) return c;
   return 0;
 }
+
+bool CategoryUsable(WordCategory category) { return (UsableCategories() & Need(category)) != 0; }
 
 int CutShortPicks() { return cut_short_picks; }
 

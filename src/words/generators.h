@@ -18,9 +18,10 @@ extern uint32_t StirSaved;         // the value StirRandomSeed keeps from one ca
 
 // Draws an entry of the category and expands its placeholders (see the table in
 // generators.cc), a "[" directly before one giving the expansion an article; the result is
-// trimmed and never blank. Nesting is bounded: a pick nested too deep, or one of too many
-// inside a single outermost pick, drops its placeholders instead of expanding them, so no word
-// file can make it run forever. An empty category gives the empty text.
+// trimmed, and drawn again while it comes out blank. Nesting is bounded: a pick nested too
+// deep, or one of too many inside a single outermost pick, drops its placeholders instead of
+// expanding them and is not drawn again, so no word file can make it run forever. A word file
+// like the shipped one never comes near the bounds. An empty category gives the empty text.
 text::Text255 PickWord(WordCategory category);
 
 text::Text255 PickPrep();
@@ -49,6 +50,8 @@ text::Text255 PickPastVerb();
 // entries at all, or every entry needing placeholders that lead back into it without end.
 // 0 when every category is usable.
 int FirstUnusableCategory();
+// Whether PickWord can ever finish a word of the category.
+bool CategoryUsable(WordCategory category);
 // How many picks the nesting bound has cut short so far (a sound word file never reaches it).
 int CutShortPicks();
 

@@ -83,13 +83,13 @@ void Note(text::Diagnostics* notes, int line, text::Severity severity, const cha
 void NoteUnusableCategories(text::Diagnostics* notes) {
   if (!notes) return;
   for (int c = 0; c < kWordCategoryCount; ++c) {
-    if (tables[c].empty())
+    if (tables[c].empty()) {
       Note(notes, 0, text::Severity::kError, "empty-category", std::string(kCategories[c].tag) + " has no entries");
+    } else if (!CategoryUsable(static_cast<WordCategory>(c + 1))) {
+      Note(notes, 0, text::Severity::kError, "never-finishes",
+           std::string("no entry under ") + kCategories[c].tag + " can ever finish expanding its placeholders");
+    }
   }
-  const int unusable = FirstUnusableCategory();
-  if (unusable != 0 && !tables[unusable - 1].empty())
-    Note(notes, 0, text::Severity::kError, "never-finishes",
-         std::string("no entry under ") + kCategories[unusable - 1].tag + " can ever finish expanding its placeholders");
 }
 
 bool lone_lf_seen = false;  // the last file loaded had a line end made of a lone LF

@@ -54,9 +54,6 @@ text::Text255 ReadWordFile(const std::string& path);
 // Empties the tables and fills them from the contents of a word file. When notes is given,
 // everything the loader did other than what the file literally says is added to it.
 void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes);
-// The first category in which no entry can be picked to the end (none at all, or every entry
-// leads back into placeholders that never finish), or 0 when every category is usable.
-int FirstUnusableCategory();
 
 // True when the file can be opened for reading and writing (a read-only file counts as
 // missing). Paths of any length are accepted.
