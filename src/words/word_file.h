@@ -1,17 +1,63 @@
-// The word database ai_words.dat: twelve word categories loaded once at start-up.
+// The word database ai_words.dat: twelve word categories loaded once at start-up from the
+// directory of the program's own executable.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "text/diagnostics.h"
 #include "text/text255.h"
 
 namespace words {
 
-// Sets the word unit's fixed settings; runs once before anything else.
+// One entry of the word file; longer texts keep their first 21 characters.
+using WordText = text::BoundedText<21>;
+
+// The twelve categories, numbered in the order of their sections in the file.
+enum class WordCategory : uint8_t {
+  Prep = 1,
+  Place,
+  Noun,
+  Plural,
+  Adjective,
+  Adverb,
+  Name,
+  Verb,
+  PVerb,
+  SNoun,
+  Exclam,
+  Trans,
+};
+constexpr int kWordCategoryCount = 12;
+
+extern text::BoundedText<16> WordFileName;  // "ai_words.dat", set by InitWordUnit
+
+// The section tag of a category (":PREP" ... ":TRANS") and how many entries it can hold.
+const char* CategoryTag(WordCategory category);
+int CategoryCapacity(WordCategory category);
+// How many entries the category holds, and the entry in slot 1..count (empty outside).
+int WordCount(WordCategory category);
+WordText WordEntry(WordCategory category, int slot);
+
+// Sets the word unit's fixed settings (file name, topic memory off, topic odds) and the seed
+// mixing state; runs once before anything else.
 void InitWordUnit();
-// Reads the word file from the program's own directory. A missing file ends the program with
-// status 1 after its message.
+// Reads the word file from the program's own directory. A missing file, or one that leaves a
+// category without an entry that can ever finish expanding, ends the program with status 1
+// after its message; a file that cannot be read ends it through the fatal error report.
 void LoadWordFile();
+// Reads the word file at path into the tables. Gives why the file cannot be used ("word file
+// missing!" when it cannot be opened for reading and writing, "has no usable entries under
+// :PLACE!" when a category can give no word), or the empty text when it was loaded. A file
+// that exists but cannot be read ends the program through the fatal error report.
+text::Text255 ReadWordFile(const std::string& path);
+// Empties the tables and fills them from the contents of a word file. When notes is given,
+// everything the loader did other than what the file literally says is added to it.
+void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes);
+
+// True when the file can be opened for reading and writing (a read-only file counts as
+// missing). Paths of any length are accepted.
+bool FileExists(const std::string& path);
 // The directory part of a path, up to and including its last "/"; empty when there is none.
 std::string DirectoryOf(const std::string& path);
 // The directory of the running executable, or empty when the system does not tell.
