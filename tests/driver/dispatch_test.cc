@@ -10,6 +10,7 @@
 #include "responder/knowledge.h"
 #include "stories/story.h"
 #include "test_support.h"
+#include "words/generators.h"
 
 namespace {
 
@@ -214,9 +215,13 @@ Outcome Observe() {
   return {fake::Output(), driver::ReplyLine.Str(), driver::PendingQuestion, driver::QuestionText.Str()};
 }
 
-// Puts the generator, the screen and the wrap state back to where the turn started.
+// Puts the generator, the seed mixing, the topic memory, the screen and the wrap state back to
+// where the turn started.
 void Rewind(uint32_t seed) {
   words::SetRandomSeed(seed);
+  words::StirCounter = 0;
+  words::StirSaved = 0;
+  words::TopicNoun = "";
   fake::ClearOutput();
   driver::OutColumn = 1;
   driver::LastOutChar = '\0';

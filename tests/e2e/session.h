@@ -49,6 +49,11 @@ inline std::string Visible(const std::string& s) {
   return out;
 }
 
+// Keys that end a conversation after any turn: a question the program has just asked refuses
+// the first "bye", "yes" then settles it (a settling turn never asks another), and the second
+// "bye" leaves. With nothing pending the first "bye" leaves and the rest is never read.
+constexpr const char* kLeave = "bye\ryes\rbye\r";
+
 // A fresh working directory holding the shipped Dorvish.Nam and Dorvish.dat; removed at the end.
 class WorkDir {
  public:

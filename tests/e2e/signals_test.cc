@@ -67,7 +67,7 @@ TEST(StopAndContinue, TerminalIsCookedWhileStoppedAndRawAfter) {
   EXPECT_TRUE(BecomesRaw(s.MasterFd()));
   s.Type("hello\r");
   ASSERT_TRUE(s.WaitFor("hello\r\n\r\n\r\n- ")) << s.Transcript();
-  s.Type("bye\r");
+  s.Type(e2e::kLeave);
   EXPECT_EQ(s.Finish(), 0);
   EXPECT_EQ(e2e::ReadFile(dir.File("Dorvish.Nam")), "Newname\r\n");
 }
@@ -86,7 +86,7 @@ TEST(HarmlessSignals, ChangeNothingAndInterruptedReadsAreRetried) {
   }
   s.Type("llo\r");
   ASSERT_TRUE(s.WaitFor("llo\r\n\r\n\r\n- ")) << s.Transcript();
-  s.Type("bye\r");
+  s.Type(e2e::kLeave);
   EXPECT_EQ(s.Finish(), 0);
 }
 

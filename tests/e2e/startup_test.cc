@@ -69,10 +69,14 @@ TEST(StartUpScreen, MatchesTheLayoutLineByLine) {
   EXPECT_EQ(l[21], ">hello");
   EXPECT_EQ(l[22], "");
   EXPECT_EQ(l[23], "");
+  // The answer is one paragraph of one or more lines, then an empty line and the prompt.
   EXPECT_EQ(l[24].substr(0, 2), "- ");
-  EXPECT_EQ(l[25], "");
-  EXPECT_EQ(l[26], "");
-  EXPECT_EQ(l[27], ">");
+  size_t end = 25;
+  while (end < l.size() && !l[end].empty()) ++end;
+  ASSERT_LT(end + 2, l.size()) << s.Transcript();
+  EXPECT_EQ(l[end], "");
+  EXPECT_EQ(l[end + 1], "");
+  EXPECT_EQ(l[end + 2], ">");
 }
 
 TEST(StartUpScreen, EmptyNameFileAsksAboutAnEmptyName) {

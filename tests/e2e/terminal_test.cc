@@ -107,7 +107,8 @@ TEST(Pipe, LineFeedEndedScriptHoldsAWholeConversation) {
   e2e::WriteFile(dir.File("Dorvish.Nam"), "Bob\r\n");
   Session s;
   s.Start(dir.Path(), Session::Mode::kPipe);
-  s.Type("no\nDana\n\nhello there\r\nbye\n");
+  s.Type("no\nDana\n\nhello there\r\n");
+  s.Type(e2e::kLeave);
   EXPECT_EQ(s.Finish(), 0) << s.Transcript();
   const std::string& out = s.Output();
   EXPECT_NE(out.find(">>no\r\n"), std::string::npos) << s.Transcript();
