@@ -87,8 +87,7 @@ int ReadWholeFile(const std::string& path, std::string& contents) {
   return err;
 }
 
-// Readable is enough here: the source tree may be read-only.
-bool CanOpenReadWrite(const std::string& path) { return access(DataPath(path).c_str(), R_OK) == 0; }
+bool CanOpenForReading(const std::string& path) { return access(DataPath(path).c_str(), R_OK) == 0; }
 
 // The benchmarks never end a conversation normally, so nothing is ever saved; keep the shipped
 // files untouched whatever happens.

@@ -75,7 +75,7 @@ int ReadWholeFile(const std::string& path, std::string& contents) {
   return 0;
 }
 
-bool CanOpenReadWrite(const std::string& path) { return files.count(path) != 0; }
+bool CanOpenForReading(const std::string& path) { return files.count(path) != 0; }
 
 int ReplaceFile(const std::string& path, std::string_view contents) {
   files[path] = std::string(contents);

@@ -51,11 +51,12 @@ uint64_t LargestFreeBlockBytes();
 
 // Reads a whole file into contents. Returns 0, or the error number.
 int ReadWholeFile(const std::string& path, std::string& contents);
-// True when the file can be opened for reading and writing (opened and closed again at once).
-bool CanOpenReadWrite(const std::string& path);
+// True when the file can be opened for reading (opened and closed again at once).
+bool CanOpenForReading(const std::string& path);
 // Replaces the file with the given contents so that it always holds either its old contents or
 // the new ones, whole (written to a temporary file in the same folder, then renamed over it).
-// Returns 0, or the error number; on failure the old file is left as it was.
+// Returns 0, or the error number; on failure the old file is left as it was. In a folder where
+// no new file may be made, a writable file is rewritten where it stands instead.
 int ReplaceFile(const std::string& path, std::string_view contents);
 
 }  // namespace platform

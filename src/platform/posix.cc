@@ -241,17 +241,49 @@ int ReadWholeFile(const std::string& path, std::string& contents) {
   return 0;
 }
 
-bool CanOpenReadWrite(const std::string& path) {
-  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+bool CanOpenForReading(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   close(fd);
   return true;
 }
 
+namespace {
+
+int WriteAll(int fd, std::string_view contents) {
+  const char* p = contents.data();
+  size_t left = contents.size();
+  while (left > 0) {
+    ssize_t w = write(fd, p, left);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) return errno;
+    p += w;
+    left -= static_cast<size_t>(w);
+  }
+  return 0;
+}
+
+// Rewrites the file where it stands: for a writable file in a folder where no new file may be
+// made, which the replace-by-rename cannot serve.
+int RewriteInPlace(const std::string& path, std::string_view contents) {
+  int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = WriteAll(fd, contents);
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  return err;
+}
+
+}  // namespace
+
 int ReplaceFile(const std::string& path, std::string_view contents) {
   std::string temp = path + ".XXXXXX";
   int fd = mkstemp(temp.data());
-  if (fd < 0) return errno;
+  if (fd < 0) {
+    int err = errno;
+    if (err == EACCES || err == EPERM) return RewriteInPlace(path, contents);
+    return err;
+  }
   // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
   struct stat st;
   mode_t mode;
@@ -264,18 +296,7 @@ int ReplaceFile(const std::string& path, std::string_view contents) {
   }
   int err = 0;
   if (fchmod(fd, mode) != 0) err = errno;
-  const char* p = contents.data();
-  size_t left = contents.size();
-  while (err == 0 && left > 0) {
-    ssize_t w = write(fd, p, left);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) {
-      err = errno;
-      break;
-    }
-    p += w;
-    left -= static_cast<size_t>(w);
-  }
+  if (err == 0) err = WriteAll(fd, contents);
   if (err == 0 && fsync(fd) != 0) err = errno;
   if (close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && rename(temp.c_str(), path.c_str()) != 0) err = errno;

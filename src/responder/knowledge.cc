@@ -152,6 +152,7 @@ struct Borrow {
 }  // namespace
 
 void ReserveKnowledgeTables() {
+  if (KeywordGroups && Keywords && Replies) return;  // reserved once for the whole run
   KeywordGroups = new (std::nothrow) ReplyRange[kKeywordCapacity + 1]();
   Keywords = new (std::nothrow) KeywordText[kKeywordCapacity + 1];
   Replies = new (std::nothrow) ReplyText[kReplyCapacity + 1];

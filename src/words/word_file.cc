@@ -189,7 +189,7 @@ void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes) {
   NoteUnusableCategories(notes);
 }
 
-bool FileExists(const std::string& path) { return platform::CanOpenReadWrite(path); }
+bool FileExists(const std::string& path) { return platform::CanOpenForReading(path); }
 
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');

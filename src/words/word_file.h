@@ -47,7 +47,7 @@ void InitWordUnit();
 // after its message; a file that cannot be read ends it through the fatal error report.
 void LoadWordFile();
 // Reads the word file at path into the tables. Gives why the file cannot be used ("word file
-// missing!" when it cannot be opened for reading and writing, "has no usable entries under
+// missing!" when it cannot be opened for reading, "has no usable entries under
 // :PLACE!" when a category can give no word), or the empty text when it was loaded. A file
 // that exists but cannot be read ends the program through the fatal error report.
 text::Text255 ReadWordFile(const std::string& path);
@@ -55,8 +55,8 @@ text::Text255 ReadWordFile(const std::string& path);
 // everything the loader did other than what the file literally says is added to it.
 void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes);
 
-// True when the file can be opened for reading and writing (a read-only file counts as
-// missing). Paths of any length are accepted.
+// True when the file can be opened for reading. A read-only file is a usable word file: an
+// installed copy is read-only for everyone but its owner. Paths of any length are accepted.
 bool FileExists(const std::string& path);
 // The directory part of a path, up to and including its last "/"; empty when there is none.
 std::string DirectoryOf(const std::string& path);

@@ -15,7 +15,7 @@ uint8_t volatile_byte = 0;
 std::string executable_path = "/opt/dorvish/dorvish";
 uint64_t largest_block = 1u << 30;
 std::map<std::string, std::string> files;
-std::map<std::string, bool> read_only;
+std::map<std::string, bool> unreadable;
 int fail_next_replace = 0;
 long fail_output_after = -1;
 int fail_output_err = 0;
@@ -34,7 +34,7 @@ void Reset() {
   executable_path = "/opt/dorvish/dorvish";
   largest_block = 1u << 30;
   files.clear();
-  read_only.clear();
+  unreadable.clear();
   fail_next_replace = 0;
   fail_output_after = -1;
 }
@@ -51,7 +51,7 @@ void SetVolatileByte(uint8_t value) { volatile_byte = value; }
 void SetExecutablePath(const std::string& path) { executable_path = path; }
 void SetLargestFreeBlock(uint64_t bytes) { largest_block = bytes; }
 std::map<std::string, std::string>& Files() { return files; }
-std::map<std::string, bool>& ReadOnly() { return read_only; }
+std::map<std::string, bool>& Unreadable() { return unreadable; }
 void FailNextReplace(int err) { fail_next_replace = err; }
 void FailOutputAfter(long bytes, int err) {
   fail_output_after = bytes;
@@ -102,8 +102,8 @@ int ReadWholeFile(const std::string& path, std::string& contents) {
   return 0;
 }
 
-bool CanOpenReadWrite(const std::string& path) {
-  return files.count(path) != 0 && !read_only.count(path);
+bool CanOpenForReading(const std::string& path) {
+  return files.count(path) != 0 && !unreadable.count(path);
 }
 
 int ReplaceFile(const std::string& path, std::string_view contents) {

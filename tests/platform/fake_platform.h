@@ -26,8 +26,8 @@ void SetLargestFreeBlock(uint64_t bytes);
 
 // The in-memory file system: path -> contents.
 std::map<std::string, std::string>& Files();
-// Paths that exist but cannot be opened for writing (read-only files).
-std::map<std::string, bool>& ReadOnly();
+// Paths that exist but cannot be opened at all (no permission).
+std::map<std::string, bool>& Unreadable();
 // The next ReplaceFile fails with this error number (0: succeed).
 void FailNextReplace(int err);
 // Output writes fail with this error number once this many more bytes have been written

@@ -182,11 +182,11 @@ TEST_F(WordFileTest, ReasonsForRefusingAFile) {
   const struct {
     const char* what;
     std::string contents;
-    bool read_only;
+    bool unreadable;
     const char* reason;
   } cases[] = {
       {"a usable file", OneOfEach(), false, ""},
-      {"a read-only file counts as missing", OneOfEach(), true, "word file missing!"},
+      {"a file that cannot be opened counts as missing", OneOfEach(), true, "word file missing!"},
       {"an empty file", "", false, "has no usable entries under :PREP!"},
       {"a category never tagged", WordFileText({":PREP", "with", ":NOUN", "cat"}), false,
        "has no usable entries under :PLACE!"},
@@ -195,8 +195,8 @@ TEST_F(WordFileTest, ReasonsForRefusingAFile) {
   };
   for (const auto& c : cases) {
     fake::Files()[path] = c.contents;
-    if (c.read_only) fake::ReadOnly()[path] = true;
-    else fake::ReadOnly().erase(path);
+    if (c.unreadable) fake::Unreadable()[path] = true;
+    else fake::Unreadable().erase(path);
     EXPECT_EQ(words::ReadWordFile(path), c.reason) << c.what;
   }
   fake::Files().erase(path);
