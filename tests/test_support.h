@@ -8,6 +8,7 @@
 
 #include "platform/fake_platform.h"
 #include "text/text255.h"
+#include "visible.h"
 #include "words/random.h"
 
 namespace text {
@@ -19,19 +20,6 @@ void PrintTo(const BoundedText<N>& t, std::ostream* os) {
 }  // namespace text
 
 namespace testing_support {
-
-// Control bytes made visible, for readable failure messages.
-inline std::string Visible(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c == '\r') out += "<CR>";
-    else if (c == '\n') out += "<LF>\n";
-    else if (c == 8) out += "<BS>";
-    else if (c < 32 || c >= 127) out += "<" + std::to_string(c) + ">";
-    else out += static_cast<char>(c);
-  }
-  return out;
-}
 
 // A fresh fake platform and no scripted draws before every test.
 class FakePlatformTest : public ::testing::Test {

@@ -1,6 +1,8 @@
 // Runs the real dorvish binary under a pseudo-terminal or over pipes, for end-to-end tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -16,6 +18,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "visible.h"
 
 namespace e2e {
 
@@ -36,18 +40,7 @@ inline bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-// Control bytes made visible, for readable failure messages.
-inline std::string Visible(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c == '\r') out += "<CR>";
-    else if (c == '\n') out += "<LF>\n";
-    else if (c == 8) out += "<BS>";
-    else if (c < 32 || c >= 127) out += "<" + std::to_string(c) + ">";
-    else out += static_cast<char>(c);
-  }
-  return out;
-}
+using testing_support::Visible;
 
 // Keys that end a conversation after any turn: a question the program has just asked refuses
 // the first "bye", "yes" then settles it (a settling turn never asks another), and the second
@@ -264,5 +257,21 @@ class Session {
   struct rusage usage_ {};
   std::chrono::steady_clock::time_point started_, ended_;
 };
+
+// Starts a session in dir and types the answers to the name questions (default: confirm the
+// remembered name), leaving it at the first prompt of the conversation.
+inline void StartAtFirstPrompt(Session& s, const WorkDir& dir, Session::Mode mode = Session::Mode::kTerminal,
+                               const std::string& answers = "yes\r") {
+  s.Start(dir.Path(), mode);
+  size_t from = 0;
+  for (;;) {
+    ASSERT_TRUE(s.WaitFor(">>")) << s.Transcript();
+    size_t end = answers.find('\r', from);
+    s.Type(answers.substr(from, end + 1 - from));
+    from = end + 1;
+    if (from >= answers.size()) break;
+  }
+  ASSERT_TRUE(s.WaitForPrompt()) << s.Transcript();
+}
 
 }  // namespace e2e

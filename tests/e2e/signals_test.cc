@@ -31,22 +31,13 @@ bool BecomesRaw(int fd, int timeout_ms = 3000) {
   return false;
 }
 
-void StartAtFirstPrompt(Session& s, const WorkDir& dir, Session::Mode mode = Session::Mode::kTerminal) {
-  s.Start(dir.Path(), mode);
-  ASSERT_TRUE(s.WaitFor(">>")) << s.Transcript();
-  s.Type("no\r");
-  ASSERT_TRUE(s.WaitFor(">>")) << s.Transcript();
-  s.Type("Newname\r");
-  ASSERT_TRUE(s.WaitForPrompt()) << s.Transcript();
-}
-
 class TerminatingSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(TerminatingSignal, EndsWithTheTerminalRestoredAndTheNameUnsaved) {
   WorkDir dir;
   e2e::WriteFile(dir.File("Dorvish.Nam"), "Bob\r\n");
   Session s;
-  StartAtFirstPrompt(s, dir);
+  e2e::StartAtFirstPrompt(s, dir, Session::Mode::kTerminal, "no\rNewname\r");
   ASSERT_FALSE(Cooked(s.MasterFd()));
   kill(s.Pid(), GetParam());
   EXPECT_EQ(s.Finish(), 128 + GetParam());
@@ -59,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminatingSignal, ::testing::Values(SIGTERM, 
 TEST(StopAndContinue, TerminalIsCookedWhileStoppedAndRawAfter) {
   WorkDir dir;
   Session s;
-  StartAtFirstPrompt(s, dir);
+  e2e::StartAtFirstPrompt(s, dir, Session::Mode::kTerminal, "no\rNewname\r");
   kill(s.Pid(), SIGTSTP);
   ASSERT_TRUE(s.WaitStopped());
   EXPECT_TRUE(Cooked(s.MasterFd()));
@@ -75,7 +66,7 @@ TEST(StopAndContinue, TerminalIsCookedWhileStoppedAndRawAfter) {
 TEST(HarmlessSignals, ChangeNothingAndInterruptedReadsAreRetried) {
   WorkDir dir;
   Session s;
-  StartAtFirstPrompt(s, dir);
+  e2e::StartAtFirstPrompt(s, dir, Session::Mode::kTerminal, "no\rNewname\r");
   s.Type("he");
   ASSERT_TRUE(s.WaitFor("he"));
   // SIGCONT has a handler, so it interrupts the waiting read with EINTR; SIGWINCH and SIGCHLD

@@ -17,14 +17,6 @@ bool SameSettings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// Starts a session and answers the name question, leaving it at the first prompt.
-void StartAtFirstPrompt(Session& s, const WorkDir& dir, Session::Mode mode = Session::Mode::kTerminal) {
-  s.Start(dir.Path(), mode);
-  ASSERT_TRUE(s.WaitFor(">>")) << s.Transcript();
-  s.Type("yes\r");
-  ASSERT_TRUE(s.WaitForPrompt()) << s.Transcript();
-}
-
 TEST(Terminal, RawWhileRunningAndRestoredAfterANormalEnd) {
   WorkDir dir;
   Session s;
@@ -70,7 +62,7 @@ TEST(Terminal, InterruptKeyEndsAtOnceWithoutSavingAndRestoresTheTerminal) {
 TEST(Terminal, EchoesEditingAsBackBlankBack) {
   WorkDir dir;
   Session s;
-  StartAtFirstPrompt(s, dir);
+  e2e::StartAtFirstPrompt(s, dir);
   s.Type("abc\b\x18hi\r");
   ASSERT_TRUE(s.WaitFor("abc\b \b\b \b\b \bhi\r\n")) << s.Transcript();
 }
@@ -78,7 +70,7 @@ TEST(Terminal, EchoesEditingAsBackBlankBack) {
 TEST(Terminal, TheTerminalsEraseKeyIsBackspace) {
   WorkDir dir;
   Session s;
-  StartAtFirstPrompt(s, dir);
+  e2e::StartAtFirstPrompt(s, dir);
   termios t{};
   ASSERT_EQ(tcgetattr(s.MasterFd(), &t), 0);
   ASSERT_EQ(t.c_cc[VERASE], 127);
@@ -89,7 +81,7 @@ TEST(Terminal, TheTerminalsEraseKeyIsBackspace) {
 TEST(Pipe, DeleteByteIsIgnored) {
   WorkDir dir;
   Session s;
-  StartAtFirstPrompt(s, dir, Session::Mode::kPipe);
+  e2e::StartAtFirstPrompt(s, dir, Session::Mode::kPipe);
   s.Type("abx\x7f" "c\n");
   ASSERT_TRUE(s.WaitFor("abxc\r\n")) << s.Transcript();
 }
@@ -97,7 +89,7 @@ TEST(Pipe, DeleteByteIsIgnored) {
 TEST(Terminal, EnterArrivesAsCarriageReturnOnlyAndLineFeedIsIgnored) {
   WorkDir dir;
   Session s;
-  StartAtFirstPrompt(s, dir);
+  e2e::StartAtFirstPrompt(s, dir);
   s.Type("one\ntwo\r");
   ASSERT_TRUE(s.WaitFor("onetwo\r\n\r\n\r\n- ")) << s.Transcript();
 }
