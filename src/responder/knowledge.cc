@@ -250,8 +250,13 @@ void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes) {
                  (section == kKeywords ? "\"!\"" : "\".\"") + " line; the group is closed at the end of the file");
       }
       if (keywordLines == 0) {
+        // A reply-less group just before points its keywords at this group's first reply.
+        const bool firstBorrowed = !borrows.empty() && borrows.back().reply == repliesBefore + 1 && ld.replies > repliesBefore;
         Note(*notes, bangLine ? bangLine : groupLine, "group-no-keywords",
-             "group has no keywords; its " + std::to_string(replyLines) + " replies can never be chosen");
+             firstBorrowed ? std::string("group has no keywords; only its first reply is ever chosen, by the keywords of the "
+                                         "reply-less group before it")
+                           : "group has no keywords; its " + std::to_string(replyLines) +
+                                 (replyLines == 1 ? " reply" : " replies") + " can never be chosen");
       }
       if (replyLines == 0 && KeywordCount > keywordsBefore) borrows.push_back({bangLine ? bangLine : groupLine, ld.replies + 1});
     }
