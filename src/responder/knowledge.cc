@@ -24,6 +24,12 @@ constexpr const char* kFileName = "Dorvish.dat";
 constexpr size_t kLineCapacity = 255;
 constexpr char kEndOfFileMark = 26;
 
+// Where the entries of the last loaded file came from (index 0 unused).
+std::vector<int> keywordLineOf(kKeywordCapacity + 1, 0);
+std::vector<int> keywordGroupOf(kKeywordCapacity + 1, 0);
+std::vector<int> replyLineOf(kReplyCapacity + 1, 0);
+int groupsRead = 0;
+
 // The file as a sequence of lines. CR LF, a lone CR and a lone LF all end a line, so a file
 // saved by an editor on any system reads the same; the odd ones are counted for the notes.
 struct LineReader {
@@ -71,7 +77,6 @@ int LineOfOffset(std::string_view data, size_t pos) {
 struct Loader {
   text::Diagnostics* notes = nullptr;
   text::Diagnostics groupNotes;  // held back until the group is known to be kept
-  std::vector<int> replyLine = std::vector<int>(kReplyCapacity + 1, 0);
   int replies = 0;  // replies stored so far
   bool keywordsFull = false;
   bool repliesFull = false;
@@ -96,6 +101,8 @@ void AddKeyword(Loader& ld, const text::Text255& line, int number) {
   ++KeywordCount;
   Keywords[KeywordCount] = line;
   KeywordGroups[KeywordCount] = {static_cast<int16_t>(ld.replies + 1), 0};
+  keywordLineOf[KeywordCount] = number;
+  keywordGroupOf[KeywordCount] = groupsRead;
   if (!ld.notes) return;
   if (line.Length() > KeywordText::kCapacity) {
     Note(ld.groupNotes, number, "keyword-cut",
@@ -119,7 +126,7 @@ void AddReply(Loader& ld, const text::Text255& line, int number) {
   }
   ++ld.replies;
   Replies[ld.replies] = line;
-  ld.replyLine[ld.replies] = number;
+  replyLineOf[ld.replies] = number;
   if (!ld.notes) return;
   if (line.Length() > ReplyText::kCapacity) {
     std::string message = "reply is " + std::to_string(line.Length()) + " bytes; only the first " +
@@ -176,6 +183,7 @@ void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes) {
   }
   for (int i = 0; i <= kReplyCapacity; ++i) Replies[i] = ReplyText();
   KeywordCount = 0;
+  groupsRead = 0;
   const size_t firstNote = notes ? notes->size() : 0;
 
   LineReader reader;
@@ -194,6 +202,7 @@ void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes) {
     bool allBlank = true;
     enum { kKeywords, kReplies, kClosed } section = kKeywords;
     ld.groupNotes.clear();
+    ++groupsRead;
 
     // The end of the file is looked for only between groups: inside one the reader goes on to
     // the section's terminator, or to the end of the file, which closes the group.
@@ -226,6 +235,7 @@ void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes) {
       // Blank lines after the last group are dropped: kept, they would be an empty keyword
       // with no replies of its own.
       ForgetAfter(ld, keywordsBefore, repliesBefore);
+      --groupsRead;
       if (notes) {
         Note(*notes, groupLine, "trailing-blank-group",
              "blank lines after the last group are ignored (they would make an empty keyword)");
@@ -240,8 +250,13 @@ void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes) {
                  (section == kKeywords ? "\"!\"" : "\".\"") + " line; the group is closed at the end of the file");
       }
       if (keywordLines == 0) {
+        // A reply-less group just before points its keywords at this group's first reply.
+        const bool firstBorrowed = !borrows.empty() && borrows.back().reply == repliesBefore + 1 && ld.replies > repliesBefore;
         Note(*notes, bangLine ? bangLine : groupLine, "group-no-keywords",
-             "group has no keywords; its " + std::to_string(replyLines) + " replies can never be chosen");
+             firstBorrowed ? std::string("group has no keywords; only its first reply is ever chosen, by the keywords of the "
+                                         "reply-less group before it")
+                           : "group has no keywords; its " + std::to_string(replyLines) +
+                                 (replyLines == 1 ? " reply" : " replies") + " can never be chosen");
       }
       if (replyLines == 0 && KeywordCount > keywordsBefore) borrows.push_back({bangLine ? bangLine : groupLine, ld.replies + 1});
     }
@@ -254,7 +269,7 @@ void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes) {
     if (b.reply <= ReplyCount) {
       Note(*notes, b.line, "group-no-replies",
            "group has no replies; its keywords answer with reply " + std::to_string(b.reply) + " of the next group (line " +
-               std::to_string(ld.replyLine[b.reply]) + ")");
+               std::to_string(replyLineOf[b.reply]) + ")");
     } else {
       Note(*notes, b.line, "group-no-replies",
            "group has no replies and no reply follows it; its keywords get the default answer");
@@ -276,5 +291,10 @@ void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes) {
   std::stable_sort(notes->begin() + static_cast<std::ptrdiff_t>(firstNote), notes->end(),
                    [](const text::Diagnostic& a, const text::Diagnostic& b) { return a.line < b.line; });
 }
+
+int KeywordLine(int keyword) { return keyword >= 1 && keyword <= KeywordCount ? keywordLineOf[keyword] : 0; }
+int ReplyLine(int reply) { return reply >= 1 && reply <= ReplyCount ? replyLineOf[reply] : 0; }
+int KeywordGroup(int keyword) { return keyword >= 1 && keyword <= KeywordCount ? keywordGroupOf[keyword] : 0; }
+int GroupCount() { return groupsRead; }
 
 }  // namespace responder

@@ -38,4 +38,13 @@ void LoadKnowledge();
 // (cuts, dropped lines, odd line ends, unterminated or empty groups) is appended to it.
 void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes);
 
+// Where the last loaded file put what the tables hold, for the data-file checker: the line a
+// keyword or reply was read from, and the group (1-based, in file order, groups without
+// keywords counted) a keyword belongs to; 0 outside the stored entries. GroupCount is the
+// number of groups read.
+int KeywordLine(int keyword);
+int ReplyLine(int reply);
+int KeywordGroup(int keyword);
+int GroupCount();
+
 }  // namespace responder

@@ -33,6 +33,7 @@ constexpr char kEndOfFileMark = 26;
 constexpr char kFileLabel[] = "ai_words.dat";  // the name the notes give the file
 
 std::array<std::vector<WordText>, kWordCategoryCount> tables;  // filled slots, in file order
+std::array<std::vector<int>, kWordCategoryCount> lines;        // the line each slot was read from
 
 int Index(WordCategory category) { return static_cast<int>(category) - 1; }
 bool Valid(WordCategory category) { return Index(category) >= 0 && Index(category) < kWordCategoryCount; }
@@ -108,6 +109,11 @@ WordText WordEntry(WordCategory category, int slot) {
   return tables[Index(category)][slot - 1];
 }
 
+int WordLine(WordCategory category, int slot) {
+  if (slot < 1 || slot > WordCount(category)) return 0;
+  return lines[Index(category)][slot - 1];
+}
+
 void InitWordUnit() {
   WordFileName = "ai_words.dat";
   TopicEnabled = false;
@@ -120,6 +126,7 @@ void InitWordUnit() {
 
 void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes) {
   for (auto& table : tables) table.clear();
+  for (auto& numbers : lines) numbers.clear();
   lone_lf_seen = false;
   LineReader reader{contents};
   int current = 0;            // the current section's category, 0 for none
@@ -178,6 +185,7 @@ void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes) {
       Note(notes, n, text::Severity::kWarning, "entry-cut",
            "entry longer than 21 bytes is cut to \"" + WordText(line).Str() + "\"");
     table.push_back(WordText(line));
+    lines[current - 1].push_back(n);
   }
   if (!stop && reader.next + 1 < contents.size()) {
     // The mark stands on a line of its own unless a line was cut off by it.

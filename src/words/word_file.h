@@ -38,6 +38,9 @@ int CategoryCapacity(WordCategory category);
 // How many entries the category holds, and the entry in slot 1..count (empty outside).
 int WordCount(WordCategory category);
 WordText WordEntry(WordCategory category, int slot);
+// The line of the last loaded word file the entry in slot 1..count was read from (0 outside),
+// so the data-file checker can point at it.
+int WordLine(WordCategory category, int slot);
 
 // Sets the word unit's fixed settings (file name, topic memory off, topic odds) and the seed
 // mixing state; runs once before anything else.

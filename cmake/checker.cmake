@@ -1,0 +1,24 @@
+# dorvish-check, the checker for the two data files. Its logic is a small library over the
+# core, so the unit tests link it too; the executable is the thin main() around it.
+add_library(dorvish_checker STATIC ${CMAKE_SOURCE_DIR}/src/tools/checker.cc)
+target_link_libraries(dorvish_checker PUBLIC dorvish_core)
+target_compile_definitions(dorvish_checker PRIVATE DORVISH_VERSION="${PROJECT_VERSION}")
+
+add_executable(dorvish-check ${CMAKE_SOURCE_DIR}/src/tools/dorvish_check_main.cc)
+target_link_libraries(dorvish-check PRIVATE dorvish_checker dorvish_core dorvish_posix)
+# Built beside dorvish, whose build copies the word file there: the checker's default.
+add_dependencies(dorvish-check dorvish)
+
+target_link_libraries(dorvish_tests PRIVATE dorvish_checker)
+target_compile_definitions(dorvish_e2e_tests PRIVATE DORVISH_CHECK_BINARY="$<TARGET_FILE:dorvish-check>")
+add_dependencies(dorvish_e2e_tests dorvish-check)
+
+# Installed, the checker finds the program's word file through the program's directory, which
+# the install rules (read after this file) name.
+function(dorvish_checker_program_subdir)
+  if(NOT DEFINED DORVISH_PROGRAM_SUBDIR)
+    set(DORVISH_PROGRAM_SUBDIR lib/dorvish)
+  endif()
+  target_compile_definitions(dorvish_checker PRIVATE DORVISH_PROGRAM_SUBDIR="${DORVISH_PROGRAM_SUBDIR}")
+endfunction()
+cmake_language(DEFER CALL dorvish_checker_program_subdir)

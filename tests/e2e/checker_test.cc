@@ -1,0 +1,209 @@
+// dorvish-check as a user runs it: small data files, the exact report and the exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/session.h"
+
+namespace {
+
+struct CheckerRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the checker with the arguments in dir; standard output and error are kept apart.
+CheckerRun RunChecker(const std::string& dir, const std::vector<std::string>& args,
+               const std::string& binary = DORVISH_CHECK_BINARY) {
+  const std::string out_path = dir + "/.out";
+  const std::string err_path = dir + "/.err";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(120);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0) _exit(121);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(122);
+  }
+  CheckerRun run;
+  int st = 0;
+  if (pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st)) run.status = WEXITSTATUS(st);
+  run.out = e2e::ReadFile(out_path);
+  run.err = e2e::ReadFile(err_path);
+  return run;
+}
+
+// Lines joined with CR LF, as both data files hold them.
+std::string Crlf(std::initializer_list<const char*> lines) {
+  std::string s;
+  for (const char* line : lines) s += std::string(line) + "\r\n";
+  return s;
+}
+
+const std::string kGeneral = Crlf({"ZZZ", "!", "GO ON.", "I SEE.", "AND?", "REALLY.", "TELL ME MORE.", "."});
+// One entry in every category, and the summary's counts for it.
+const std::string kWords = Crlf({":PREP", "under", ":PLACE", "zoo", ":PLURAL", "dogs", ":ADJECTIVE", "big", ":ADVERB",
+                                 "oddly", ":NAME", "nurse", ":VERB", "lick", ":PVERB", "singing", ":SNOUN", "jam",
+                                 ":EXCLAM", "Wow", ":TRANS", "meanwhile", ":NOUN", "cat"});
+const std::string kCounts = ":PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, :NAME 1, :VERB 1, :PVERB 1, "
+                            ":SNOUN 1, :EXCLAM 1, :TRANS 1";
+
+TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
+  const std::string long_keyword = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  const std::string long_reply = std::string(85, 'R') + " *";
+  const struct {
+    const char* what;
+    std::string keywords;  // Dorvish.dat
+    std::string words;     // ai_words.dat
+    int status;
+    std::string report;    // every line but the summary
+    std::string summary;   // the summary after "dorvish-check: Dorvish.dat "
+  } cases[] = {
+      {"clean files", Crlf({"I THINK", "!", "WHY *", "."}) + kGeneral, kWords, 0, "",
+       "2 groups, 2 keywords, 6 replies; ai_words.dat " + kCounts + "; 0 errors, 0 warnings"},
+      {"a keyword file with one of each fault",
+       Crlf({"I", "I THINK", "!", "WHY?", ".", long_keyword.c_str(), "!", long_reply.c_str(), ".", "LONELY", "!", ".",
+             "!", "UNREACHABLE", "."}) +
+           "HELLO\n!\nHI\n.\n",
+       kWords, 1,
+       "Dorvish.dat:2: warning: keyword \"I THINK\" can never win: the earlier keyword \"I\" (line 1) matches first in "
+       "every line that holds it\n"
+       "Dorvish.dat:6: warning: keyword is 25 bytes; only the first 20 are kept: \"ABCDEFGHIJKLMNOPQRST\"\n"
+       "Dorvish.dat:8: warning: reply is 87 bytes; only the first 79 are kept, so its final \"*\" is lost and it no "
+       "longer quotes the user\n"
+       "Dorvish.dat:11: warning: group has no replies; its keywords answer with reply 3 of the next group (line 14)\n"
+       "Dorvish.dat:13: warning: group has no keywords; only its first reply is ever chosen, by the keywords of the "
+       "reply-less group before it\n"
+       "Dorvish.dat:16: warning: 4 line(s) end in a line feed without a carriage return; read as line ends\n"
+       "Dorvish.dat:16: warning: the last group answers every line that holds no keyword but has only 1 reply; end the "
+       "file with a general group of at least 5\n",
+       "5 groups, 5 keywords, 4 replies; ai_words.dat " + kCounts + "; 0 errors, 7 warnings"},
+      {"an unterminated group at the end", kGeneral + Crlf({"MORE", "!", "X"}), kWords, 1,
+       "Dorvish.dat:9: warning: the file ends inside the group that starts here, before its \".\" line; the group is "
+       "closed at the end of the file\n"
+       "Dorvish.dat:9: warning: the last group answers every line that holds no keyword but has only 1 reply; end the "
+       "file with a general group of at least 5\n",
+       ""},
+      {"a word file with one of each fault",
+       kGeneral,
+       Crlf({"stray line", ":NOUNS", "lost", ":NAME", "a name that is far too long", "salt & pepper", "Really?",
+             "[big] cat"}) +
+           kWords + "\x1a" + "after the mark\r\n",
+       1,
+       "ai_words.dat:1: warning: 1 line(s) before the first section are ignored\n"
+       "ai_words.dat:2: warning: unknown section :NOUNS; the lines after it are ignored until a known section\n"
+       "ai_words.dat:5: warning: entry longer than 21 bytes is cut to \"a name that is far to\"\n"
+       "ai_words.dat:6: warning: \"&\" in \"salt & pepper\" is a placeholder, not \"and\": it becomes a role name (:NAME)\n"
+       "ai_words.dat:7: warning: \"?\" at the end of \"Really?\" is a placeholder, not a sentence mark: it becomes a "
+       "sentence opener (:TRANS)\n"
+       "ai_words.dat:8: warning: \"[\" in \"[big] cat\" stands before no placeholder, so it stays in the text as it is\n"
+       "ai_words.dat:33: warning: byte 26 ends the file here; the 16 byte(s) after it are ignored\n",
+       "1 group, 1 keyword, 5 replies; ai_words.dat :PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, "
+       ":NAME 5, :VERB 1, :PVERB 1, :SNOUN 1, :EXCLAM 1, :TRANS 1; 0 errors, 7 warnings"},
+      {"a word file the program would refuse", kGeneral,
+       Crlf({":PREP", "under", ":PLACE", "zoo", ":NOUN", "%", ":PLURAL", "dogs", ":ADJECTIVE", "big", ":ADVERB", "oddly",
+             ":NAME", "nurse", ":VERB", "lick", ":PVERB", "singing", ":EXCLAM", "Wow", ":TRANS", "so"}),
+       2,
+       "ai_words.dat: error: no entry under :NOUN can ever finish expanding its placeholders\n"
+       "ai_words.dat: error: :SNOUN has no entries\n",
+       "1 group, 1 keyword, 5 replies; ai_words.dat :PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, "
+       ":NAME 1, :VERB 1, :PVERB 1, :SNOUN 0, :EXCLAM 1, :TRANS 1; 2 errors, 0 warnings"},
+      {"a word file with LF line ends", kGeneral, ":PREP\nunder\n:NOUN\ncat\n", 2,
+       "ai_words.dat: error: :PREP has no entries\n"
+       "ai_words.dat: error: :PLACE has no entries\n"
+       "ai_words.dat: error: :NOUN has no entries\n"
+       "ai_words.dat: error: :PLURAL has no entries\n"
+       "ai_words.dat: error: :ADJECTIVE has no entries\n"
+       "ai_words.dat: error: :ADVERB has no entries\n"
+       "ai_words.dat: error: :NAME has no entries\n"
+       "ai_words.dat: error: :VERB has no entries\n"
+       "ai_words.dat: error: :PVERB has no entries\n"
+       "ai_words.dat: error: :SNOUN has no entries\n"
+       "ai_words.dat: error: :EXCLAM has no entries\n"
+       "ai_words.dat: error: :TRANS has no entries\n"
+       "ai_words.dat:1: warning: line holds an LF without a CR before it; only CR ends a line, so lines must end with CR "
+       "LF\n"
+       "ai_words.dat:1: warning: unknown section :PREP\nunder\n:NOUN\ncat\n; the lines after it are ignored until a "
+       "known section\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    e2e::WorkDir dir;
+    e2e::WriteFile(dir.File("Dorvish.dat"), c.keywords);
+    e2e::WriteFile(dir.File("ai_words.dat"), c.words);
+    const CheckerRun run = RunChecker(dir.Path(), {"Dorvish.dat", "ai_words.dat"});
+    EXPECT_EQ(run.status, c.status) << c.what;
+    const size_t summary = run.out.rfind("dorvish-check: Dorvish.dat ");
+    ASSERT_NE(summary, std::string::npos) << c.what << "\n" << run.out;
+    EXPECT_EQ(run.out.substr(0, summary), c.report) << c.what;
+    if (!c.summary.empty()) {
+      EXPECT_EQ(run.out.substr(summary), "dorvish-check: Dorvish.dat " + c.summary + "\n") << c.what;
+    }
+    EXPECT_EQ(run.err, "") << c.what;
+  }
+}
+
+TEST(CheckerE2eTest, TheShippedFilesAreClean) {
+  e2e::WorkDir dir;
+  const std::string data = DORVISH_DATA_DIR;
+  const CheckerRun run = RunChecker(dir.Path(), {data + "/Dorvish.dat", data + "/ai_words.dat"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "more than the summary:\n" << run.out;
+  EXPECT_EQ(run.out.rfind("dorvish-check: " + data + "/Dorvish.dat ", 0), 0u) << run.out;
+}
+
+TEST(CheckerE2eTest, DefaultsAreTheFilesTheProgramReads) {
+  // Dorvish.dat from the current directory, ai_words.dat from beside the executable (the build
+  // copies the shipped one there).
+  e2e::WorkDir dir;
+  e2e::WriteFile(dir.File("ai_words.dat"), ":NOUN\r\n");  // not the one the program reads
+  const CheckerRun run = RunChecker(dir.Path(), {});
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::string binary = DORVISH_CHECK_BINARY;
+  const std::string beside = binary.substr(0, binary.rfind('/') + 1) + "ai_words.dat";
+  EXPECT_NE(run.out.find("dorvish-check: Dorvish.dat "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("; " + beside + " :PREP "), std::string::npos) << run.out;
+}
+
+TEST(CheckerE2eTest, MissingFilesAreErrors) {
+  e2e::WorkDir dir;
+  const CheckerRun run = RunChecker(dir.Path(), {"nothing.dat", "none.dat"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out,
+            "nothing.dat: error: cannot read the file: No such file or directory; the program stops at start-up without "
+            "it\n"
+            "none.dat: error: cannot read the file: No such file or directory; the program stops at start-up with \"word "
+            "file missing!\"\n"
+            "dorvish-check: nothing.dat not read; none.dat not read; 2 errors, 0 warnings\n");
+}
+
+TEST(CheckerE2eTest, HelpVersionAndUsageErrors) {
+  e2e::WorkDir dir;
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // how standard output starts
+    const char* err;
+  } cases[] = {
+      {{"--help"}, 0, "Usage: dorvish-check [OPTION]... [KEYWORD-FILE [WORD-FILE]]\n", ""},
+      {{"--version"}, 0, "dorvish-check (Dorvish) ", ""},
+      {{"-q"}, 2, "", "dorvish-check: unrecognized option '-q'\nTry 'dorvish-check --help' for more information.\n"},
+      {{"a", "b", "c"}, 2, "", "dorvish-check: extra operand 'c'\nTry 'dorvish-check --help' for more information.\n"},
+  };
+  for (const auto& c : cases) {
+    const CheckerRun run = RunChecker(dir.Path(), c.args);
+    EXPECT_EQ(run.status, c.status) << c.out << c.err;
+    EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+}  // namespace
