@@ -4,21 +4,19 @@ namespace text {
 
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\b'; }
+
+// Maps every byte through f in a plain buffer, which the compiler can vectorise.
+template <char (*f)(char)>
+Text255 MapBytes(const Text255& s) {
+  const std::string_view v = s.View();
+  char bytes[Text255::kCapacity];
+  for (size_t i = 0; i < v.size(); ++i) bytes[i] = f(v[i]);
+  return Text255(std::string_view(bytes, v.size()));
+}
 }  // namespace
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-Text255 UpperCase(Text255 s) {
-  for (int i = 1; i <= s.Length(); ++i) s.Set(i, UpperChar(s.At(i)));
-  return s;
-}
-
-Text255 LowerCase(Text255 s) {
-  for (int i = 1; i <= s.Length(); ++i) s.Set(i, LowerChar(s.At(i)));
-  return s;
-}
+Text255 UpperCase(Text255 s) { return MapBytes<UpperChar>(s); }
+Text255 LowerCase(Text255 s) { return MapBytes<LowerChar>(s); }
 
 Text255 Capitalize(Text255 s) {
   s.Set(1, UpperChar(s.At(1)));
