@@ -12,7 +12,7 @@ namespace {
 
 bool Holds(const Trigger& t) {
   const Text255& line = EngineInput;
-  std::string_view phrase(t.phrase);
+  const std::string_view phrase = t.phrase;
   switch (t.match) {
     case Match::kNone:
       return false;
@@ -41,6 +41,7 @@ bool Holds(const Trigger& t) {
 bool RuleHolds(const Rule& rule) {
   if (rule.when != nullptr && !rule.when()) return false;
   for (const Trigger& t : rule.triggers) {
+    if (t.match == Match::kNone) break;  // the rest are unused slots too
     if (Holds(t)) return true;
   }
   return false;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "text/text255.h"
 
@@ -31,7 +32,7 @@ enum class Match : uint8_t {
 
 struct Trigger {
   Match match = Match::kNone;
-  const char* phrase = "";
+  std::string_view phrase = "";  // measured when the table is compiled, not at every match
 };
 
 constexpr Trigger Is(const char* phrase) { return {Match::kIs, phrase}; }
@@ -119,7 +120,7 @@ constexpr Action Answer(const char* text) { return {Say(text), {}}; }
 constexpr Action Draw(std::span<const Reply> list) { return {{}, list}; }
 
 struct Rule {
-  Trigger triggers[16];  // any one suffices; unused slots are kNone
+  Trigger triggers[16];  // any one suffices; the unused slots, all kNone, come last
   Action action;
   bool (*when)() = nullptr;  // an extra condition, when given
 };
