@@ -125,6 +125,7 @@ int16_t KeywordPos(const text::Text255& keyword, const text::Text255& line) {
   const int n = line.Length();
   if (k > n) return 0;
   for (int p = 1; p <= n - k + 1; ++p) {
+    if (text::IsLetter(line.At(p - 1))) continue;  // no whole word starts right after a letter
     bool same = true;
     for (int j = 0; j < k && same; ++j) same = text::UpperChar(line.At(p + j)) == text::UpperChar(keyword.At(1 + j));
     if (!same) continue;

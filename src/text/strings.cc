@@ -13,6 +13,18 @@ Text255 MapBytes(const Text255& s) {
   for (size_t i = 0; i < v.size(); ++i) bytes[i] = f(v[i]);
   return Text255(std::string_view(bytes, v.size()));
 }
+
+// The text from its first byte that is not a blank (from_left) to its last (from_right).
+Text255 Trimmed(const Text255& s, bool from_left, bool from_right) {
+  const std::string_view v = s.View();
+  size_t first = 0, end = v.size();
+  if (from_right)
+    while (end > 0 && IsBlank(v[end - 1])) --end;
+  if (from_left)
+    while (first < end && IsBlank(v[first])) ++first;
+  return Text255(v.substr(first, end - first));
+}
+
 }  // namespace
 
 Text255 UpperCase(Text255 s) { return MapBytes<UpperChar>(s); }
@@ -29,20 +41,9 @@ Text255 Spaces(uint8_t n) {
   return s;
 }
 
-Text255 TrimLeft(Text255 s) {
-  int skip = 0;
-  while (skip < s.Length() && IsBlank(s.At(skip + 1))) ++skip;
-  return s.From(skip + 1);
-}
-
-Text255 TrimRight(Text255 s) {
-  int keep = s.Length();
-  while (keep > 0 && IsBlank(s.At(keep))) --keep;
-  s.Truncate(keep);
-  return s;
-}
-
-Text255 Trim(Text255 s) { return TrimLeft(TrimRight(s)); }
+Text255 TrimLeft(Text255 s) { return Trimmed(s, true, false); }
+Text255 TrimRight(Text255 s) { return Trimmed(s, false, true); }
+Text255 Trim(Text255 s) { return Trimmed(s, true, true); }
 
 Text255 LeftStr(Text255 s, int n) {
   if (s.Length() <= n) return s;
