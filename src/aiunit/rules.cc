@@ -10,6 +10,11 @@ namespace aiunit {
 
 namespace {
 
+// StartsWith with the first byte compared in line: most phrases fail on it.
+bool BeginsWith(const Text255& line, std::string_view phrase) {
+  return phrase.empty() || (line.First() == phrase.front() && line.StartsWith(phrase));
+}
+
 bool Holds(const Trigger& t) {
   const Text255& line = EngineInput;
   const std::string_view phrase = t.phrase;
@@ -17,13 +22,13 @@ bool Holds(const Trigger& t) {
     case Match::kNone:
       return false;
     case Match::kIs:
-      return line == phrase;
+      return line.Length() == static_cast<int>(phrase.size()) && BeginsWith(line, phrase);
     case Match::kStartsWith:
-      return line.StartsWith(phrase);
+      return BeginsWith(line, phrase);
     case Match::kEndsWith:
       return !line.Empty() && line.Last() == phrase.front();
     case Match::kAsks:
-      return line.StartsWith(phrase) && line.Last() == '?';
+      return BeginsWith(line, phrase) && line.Last() == '?';
     case Match::kHasNoBlank:
       return line.View().find(' ') == std::string_view::npos;
     case Match::kHasAfter: {
