@@ -44,6 +44,7 @@ bool Holds(const Trigger& t) {
 }
 
 bool RuleHolds(const Rule& rule) {
+  if (!rule.first_bytes.Has(EngineInput.First())) return false;
   if (rule.when != nullptr && !rule.when()) return false;
   for (const Trigger& t : rule.triggers) {
     if (t.match == Match::kNone) break;  // the rest are unused slots too
