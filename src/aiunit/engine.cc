@@ -28,10 +28,10 @@ namespace {
 
 // Each word is tried in three forms, in this order: with a comma and a blank, with a comma,
 // with a blank.
-constexpr const char* InterjectionWords[] = {
+constexpr std::string_view InterjectionWords[] = {
     "NO", "YES", "NOW", "HEY", "GEE", "WOW", "OK", "OH", "PERHAPS", "MAYBE", "THEN",
 };
-constexpr const char* InterjectionEndings[] = {", ", ",", " "};
+constexpr std::string_view InterjectionEndings[] = {", ", ",", " "};
 
 constexpr Reply ShortLineReplies[] = {
     Say("Well, tell me about life."),
@@ -72,10 +72,12 @@ constexpr const char* MonotonyReplies[] = {
 
 // The length of the first interjection the line starts with, or 0.
 int LeadingInterjection() {
-  for (const char* word : InterjectionWords) {
-    for (const char* ending : InterjectionEndings) {
-      Text255 entry = Text255(word) + ending;
-      if (EngineInput.StartsWith(entry.View())) return entry.Length();
+  const std::string_view line = EngineInput.View();
+  for (std::string_view word : InterjectionWords) {
+    if (!line.starts_with(word)) continue;
+    const std::string_view rest = line.substr(word.size());
+    for (std::string_view ending : InterjectionEndings) {
+      if (rest.starts_with(ending)) return static_cast<int>(word.size() + ending.size());
     }
   }
   return 0;

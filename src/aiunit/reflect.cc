@@ -1,5 +1,7 @@
 #include "aiunit/reflect.h"
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "aiunit/frame.h"
@@ -16,7 +18,7 @@ bool QuestionFlag = false;  // the line ended in "?"
 
 // Every pattern ends in one blank; a match replaces the pattern but that blank, which stays.
 struct ReflectionPair {
-  const char* pattern;
+  std::string_view pattern;
   const char* replacement;  // nullptr: "I" or "ME" with even odds
   bool only_in_questions;
 };
@@ -31,13 +33,27 @@ constexpr ReflectionPair ReflectionPairs[] = {
     {"AM I ", "ARE YOU", true},
 };
 
+// The bytes some pattern begins with: at any other position no pattern can match.
+constexpr std::array<bool, 256> kPatternStarts = [] {
+  std::array<bool, 256> starts{};
+  for (const ReflectionPair& p : ReflectionPairs) starts[static_cast<uint8_t>(p.pattern.front())] = true;
+  return starts;
+}();
+
+// True when the whole of pattern stands in s from 1-based position i on.
+bool StandsAt(const Text255& s, int i, std::string_view pattern) {
+  return i >= 1 && i - 1 + static_cast<int>(pattern.size()) <= s.Length() && s.At(i) == pattern.front() &&
+         s.View().substr(static_cast<size_t>(i - 1), pattern.size()) == pattern;
+}
+
 // Replaces the first pattern that matches at position i and returns its length, or 0.
 int ReflectAt(Text255& s, int i) {
+  if (!kPatternStarts[static_cast<uint8_t>(s.At(i))]) return 0;
   for (const ReflectionPair& p : ReflectionPairs) {
     if (p.only_in_questions && !QuestionFlag) continue;
-    std::string_view pattern(p.pattern);
-    int m = static_cast<int>(pattern.size());
-    if (!(s.Copy(i, m) == pattern)) continue;
+    const std::string_view pattern = p.pattern;
+    const int m = static_cast<int>(pattern.size());
+    if (!StandsAt(s, i, pattern)) continue;
     const char* replacement = p.replacement;
     if (replacement == nullptr) replacement = words::Random(2) == 0 ? "I" : "ME";
     s = s.Copy(1, i - 1) + replacement + s.From(i + m - 1);

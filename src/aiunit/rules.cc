@@ -10,20 +10,25 @@ namespace aiunit {
 
 namespace {
 
+// StartsWith with the first byte compared in line: most phrases fail on it.
+bool BeginsWith(const Text255& line, std::string_view phrase) {
+  return phrase.empty() || (line.First() == phrase.front() && line.StartsWith(phrase));
+}
+
 bool Holds(const Trigger& t) {
   const Text255& line = EngineInput;
-  std::string_view phrase(t.phrase);
+  const std::string_view phrase = t.phrase;
   switch (t.match) {
     case Match::kNone:
       return false;
     case Match::kIs:
-      return line == phrase;
+      return line.Length() == static_cast<int>(phrase.size()) && BeginsWith(line, phrase);
     case Match::kStartsWith:
-      return line.StartsWith(phrase);
+      return BeginsWith(line, phrase);
     case Match::kEndsWith:
       return !line.Empty() && line.Last() == phrase.front();
     case Match::kAsks:
-      return line.StartsWith(phrase) && line.Last() == '?';
+      return BeginsWith(line, phrase) && line.Last() == '?';
     case Match::kHasNoBlank:
       return line.View().find(' ') == std::string_view::npos;
     case Match::kHasAfter: {
@@ -39,8 +44,10 @@ bool Holds(const Trigger& t) {
 }
 
 bool RuleHolds(const Rule& rule) {
+  if (!rule.first_bytes.Has(EngineInput.First())) return false;
   if (rule.when != nullptr && !rule.when()) return false;
   for (const Trigger& t : rule.triggers) {
+    if (t.match == Match::kNone) break;  // the rest are unused slots too
     if (Holds(t)) return true;
   }
   return false;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "text/text255.h"
 
@@ -31,7 +32,7 @@ enum class Match : uint8_t {
 
 struct Trigger {
   Match match = Match::kNone;
-  const char* phrase = "";
+  std::string_view phrase = "";  // measured when the table is compiled, not at every match
 };
 
 constexpr Trigger Is(const char* phrase) { return {Match::kIs, phrase}; }
@@ -118,10 +119,48 @@ constexpr Action Do(const Reply& reply) { return {reply, {}}; }
 constexpr Action Answer(const char* text) { return {Say(text), {}}; }
 constexpr Action Draw(std::span<const Reply> list) { return {{}, list}; }
 
+// A set of bytes, one bit each.
+struct ByteSet {
+  uint64_t bits[4] = {};
+  constexpr void Add(uint8_t b) { bits[b / 64] |= uint64_t{1} << (b % 64); }
+  constexpr void AddAll() { bits[0] = bits[1] = bits[2] = bits[3] = ~uint64_t{0}; }
+  constexpr bool Has(char c) const {
+    const uint8_t b = static_cast<uint8_t>(c);
+    return (bits[b / 64] >> (b % 64)) & 1;
+  }
+};
+
+// The first bytes (At(1), '\0' for the empty line) a line can have for any of the triggers to
+// hold. A trigger that does not look at the line's start allows every byte.
+constexpr ByteSet FirstBytesOf(const Trigger (&triggers)[16]) {
+  ByteSet set;
+  for (const Trigger& t : triggers) {
+    switch (t.match) {
+      case Match::kNone:
+        break;
+      case Match::kIs:
+        set.Add(t.phrase.empty() ? 0 : static_cast<uint8_t>(t.phrase.front()));
+        break;
+      case Match::kStartsWith:
+      case Match::kAsks:
+        if (t.phrase.empty()) set.AddAll();
+        else set.Add(static_cast<uint8_t>(t.phrase.front()));
+        break;
+      default:
+        set.AddAll();
+        break;
+    }
+  }
+  return set;
+}
+
 struct Rule {
-  Trigger triggers[16];  // any one suffices; unused slots are kNone
+  Trigger triggers[16];  // any one suffices; the unused slots, all kNone, come last
   Action action;
-  bool (*when)() = nullptr;  // an extra condition, when given
+  bool (*when)() = nullptr;  // an extra condition, when given (a plain test without effects)
+  // Worked out from the triggers when the table is compiled, so that most rules are passed
+  // over on the line's first byte alone.
+  ByteSet first_bytes = FirstBytesOf(triggers);
 };
 
 enum class Outcome : uint8_t { kNoRule, kAnswered, kRestart };

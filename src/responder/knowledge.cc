@@ -8,6 +8,7 @@
 
 #include "driver/fatal.h"
 #include "platform/platform.h"
+#include "responder/keyword.h"
 #include "text/strings.h"
 
 namespace responder {
@@ -263,6 +264,7 @@ void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes) {
     for (int i = keywordsBefore + 1; i <= KeywordCount; ++i) KeywordGroups[i].last = static_cast<int16_t>(ld.replies);
   }
   ReplyCount = static_cast<int16_t>(ld.replies);
+  BuildKeywordIndex();
 
   if (!notes) return;
   for (const Borrow& b : borrows) {

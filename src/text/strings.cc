@@ -4,21 +4,31 @@ namespace text {
 
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\b'; }
+
+// Maps every byte through f in a plain buffer, which the compiler can vectorise.
+template <char (*f)(char)>
+Text255 MapBytes(const Text255& s) {
+  const std::string_view v = s.View();
+  char bytes[Text255::kCapacity];
+  for (size_t i = 0; i < v.size(); ++i) bytes[i] = f(v[i]);
+  return Text255(std::string_view(bytes, v.size()));
+}
+
+// The text from its first byte that is not a blank (from_left) to its last (from_right).
+Text255 Trimmed(const Text255& s, bool from_left, bool from_right) {
+  const std::string_view v = s.View();
+  size_t first = 0, end = v.size();
+  if (from_right)
+    while (end > 0 && IsBlank(v[end - 1])) --end;
+  if (from_left)
+    while (first < end && IsBlank(v[first])) ++first;
+  return Text255(v.substr(first, end - first));
+}
+
 }  // namespace
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-Text255 UpperCase(Text255 s) {
-  for (int i = 1; i <= s.Length(); ++i) s.Set(i, UpperChar(s.At(i)));
-  return s;
-}
-
-Text255 LowerCase(Text255 s) {
-  for (int i = 1; i <= s.Length(); ++i) s.Set(i, LowerChar(s.At(i)));
-  return s;
-}
+Text255 UpperCase(Text255 s) { return MapBytes<UpperChar>(s); }
+Text255 LowerCase(Text255 s) { return MapBytes<LowerChar>(s); }
 
 Text255 Capitalize(Text255 s) {
   s.Set(1, UpperChar(s.At(1)));
@@ -31,20 +41,9 @@ Text255 Spaces(uint8_t n) {
   return s;
 }
 
-Text255 TrimLeft(Text255 s) {
-  int skip = 0;
-  while (skip < s.Length() && IsBlank(s.At(skip + 1))) ++skip;
-  return s.From(skip + 1);
-}
-
-Text255 TrimRight(Text255 s) {
-  int keep = s.Length();
-  while (keep > 0 && IsBlank(s.At(keep))) --keep;
-  s.Truncate(keep);
-  return s;
-}
-
-Text255 Trim(Text255 s) { return TrimLeft(TrimRight(s)); }
+Text255 TrimLeft(Text255 s) { return Trimmed(s, true, false); }
+Text255 TrimRight(Text255 s) { return Trimmed(s, false, true); }
+Text255 Trim(Text255 s) { return Trimmed(s, true, true); }
 
 Text255 LeftStr(Text255 s, int n) {
   if (s.Length() <= n) return s;

@@ -6,9 +6,10 @@
 namespace text {
 
 // Case rules cover only the unaccented letters a-z and A-Z; every other byte passes unchanged.
-bool IsLetter(char c);
-char UpperChar(char c);
-char LowerChar(char c);
+// Inline: the matchers call these once per byte they look at.
+inline bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 Text255 UpperCase(Text255 s);
 Text255 LowerCase(Text255 s);

@@ -100,7 +100,7 @@ class BoundedText {
   }
 
   uint8_t length_ = 0;
-  char bytes_[N] = {};
+  char bytes_[N];  // only the first length_ bytes are ever read
 };
 
 using Text255 = BoundedText<255>;
