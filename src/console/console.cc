@@ -12,11 +12,6 @@ constexpr uint8_t kCtrlX = 24;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kCtrlN = 14;
 
-void WriteByte(uint8_t b) {
-  int err = platform::WriteOutputByte(b);
-  if (err != 0) driver::FatalError("cannot write to standard output", err);
-}
-
 void EraseOne() {
   WriteByte(kBackspace);
   WriteByte(' ');
@@ -24,6 +19,11 @@ void EraseOne() {
 }
 
 }  // namespace
+
+void WriteByte(uint8_t b) {
+  int err = platform::WriteOutputByte(b);
+  if (err != 0) driver::FatalError("cannot write to standard output", err);
+}
 
 void WriteText(const Text255& s) {
   for (int i = 1; i <= s.Length(); ++i) WriteByte(static_cast<uint8_t>(s.At(i)));

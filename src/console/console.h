@@ -10,7 +10,9 @@ namespace console {
 
 using text::Text255;
 
-// Writes the bytes unchanged, each on its own at once. A failed write is fatal.
+// Writes one byte unchanged, at once. A failed write is fatal.
+void WriteByte(uint8_t b);
+// Writes the bytes unchanged, each on its own at once.
 void WriteText(const Text255& s);
 // Carriage return and line feed.
 void NewLine();

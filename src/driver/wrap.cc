@@ -32,14 +32,14 @@ void WriteWrapped(const text::Text255& s) {
         char c = s.At(k);
         if (k == 1 && IsSentenceMark(LastOutChar) && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
         // A space that would begin a line is not written, but it is still counted.
-        if (!(OutColumn == 1 && c == ' ')) console::WriteText(text::Text255(std::string_view(&c, 1)));
+        if (!(OutColumn == 1 && c == ' ')) console::WriteByte(static_cast<uint8_t>(c));
         ++OutColumn;
         if (c != ' ') LastOutChar = c;
       }
       i += n;
     } while (length > i);
   }
-  console::WriteText(" ");
+  console::WriteByte(' ');
   ++OutColumn;
 }
 
