@@ -1,5 +1,6 @@
 #include "driver/fatal.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -51,6 +52,10 @@ void FatalError(std::string_view what, int err, std::string_view hint) {
   platform::WriteErrorLine(line);
   // Statuses are one byte: an error number that would wrap to 0 must not look like success.
   platform::ExitProgram((err & 0xff) != 0 ? err : 1);
+}
+
+void FatalDataFileError(std::string_view fileName, int err) {
+  FatalError("cannot read " + std::string(fileName), err, err == ENOENT ? MissingFileHint(fileName) : std::string());
 }
 
 std::string MissingFileHint(std::string_view fileName) {

@@ -16,7 +16,7 @@ text::Text255 FirstNameLine(const std::string& contents) {
 text::Text255 LoadUserName() {
   std::string contents;
   int err = platform::ReadWholeFile(kNameFileName, contents);
-  if (err != 0) FatalError(std::string("cannot read ") + kNameFileName, err, MissingFileHint(kNameFileName));
+  if (err != 0) FatalDataFileError(kNameFileName, err);
   return FirstNameLine(contents);
 }
 

@@ -170,7 +170,7 @@ void ReserveKnowledgeTables() {
 void LoadKnowledge() {
   std::string contents;
   int err = platform::ReadWholeFile(kFileName, contents);
-  if (err != 0) driver::FatalError("cannot read Dorvish.dat", err, driver::MissingFileHint(kFileName));
+  if (err != 0) driver::FatalDataFileError(kFileName, err);
   LoadKnowledgeFrom(contents, nullptr);
 }
 

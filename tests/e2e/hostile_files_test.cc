@@ -112,7 +112,7 @@ const Case kCases[] = {
     {"byte 26 inside the name", "Dorvish.Nam", "Bo\x1a" "b\r\n", false, Outcome::kConverses, 0, ""},
     {"byte 26 first", "Dorvish.Nam", "\x1a" "Bob\r\n", false, Outcome::kConverses, 0, ""},
     {"only line ends", "Dorvish.Nam", Repeat("\r\n", 1000), false, Outcome::kConverses, 0, ""},
-    {"directory", "Dorvish.Nam", "", true, Outcome::kFatal, 21, "cannot read Dorvish.Nam: Is a directory (error 21)"},
+    {"directory", "Dorvish.Nam", "", true, Outcome::kFatal, 21, "cannot read Dorvish.Nam: Is a directory (error 21)\n"},
 
     // The keyword file: anything loads; what the tables cannot hold is cut or dropped.
     {"empty", "Dorvish.dat", "", false, Outcome::kConverses, 0, ""},
@@ -130,7 +130,7 @@ const Case kCases[] = {
     {"only terminators", "Dorvish.dat", Repeat(Lines({"!", "."}), 700), false, Outcome::kConverses, 0, ""},
     {"blank lines after the last group", "Dorvish.dat", Lines({"HELLO", "!", "Hi", ".", "", "  ", ""}), false,
      Outcome::kConverses, 0, ""},
-    {"directory", "Dorvish.dat", "", true, Outcome::kFatal, 21, "cannot read Dorvish.dat: Is a directory (error 21)"},
+    {"directory", "Dorvish.dat", "", true, Outcome::kFatal, 21, "cannot read Dorvish.dat: Is a directory (error 21)\n"},
 
     // The word file: refused when a category can give no word, otherwise loaded and used.
     {"empty", "ai_words.dat", "", false, Outcome::kWordRefusal, 1, "has no usable entries under :PREP!"},
