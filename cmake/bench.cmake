@@ -7,7 +7,8 @@ if(DORVISH_BENCH)
 
   # Compute per turn: the core library against a platform that counts the output.
   add_executable(dorvish_turn_bench ${CMAKE_SOURCE_DIR}/bench/turn_bench.cc
-                                    ${CMAKE_SOURCE_DIR}/bench/counting_platform.cc)
+                                    ${CMAKE_SOURCE_DIR}/bench/counting_platform.cc
+                                    ${CMAKE_SOURCE_DIR}/src/platform/posix_clock.cc)
   target_link_libraries(dorvish_turn_bench PRIVATE dorvish_core benchmark::benchmark)
   target_compile_definitions(dorvish_turn_bench PRIVATE DORVISH_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 
