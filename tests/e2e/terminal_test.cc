@@ -40,12 +40,7 @@ TEST(Terminal, InterruptKeyEndsAtOnceWithoutSavingAndRestoresTheTerminal) {
   WorkDir dir;
   e2e::WriteFile(dir.File("Dorvish.Nam"), "Bob\r\n");
   Session s;
-  s.Start(dir.Path());
-  ASSERT_TRUE(s.WaitFor(">>"));
-  s.Type("no\r");
-  ASSERT_TRUE(s.WaitFor("then? \r\n\r\n>>"));
-  s.Type("Carol\r");
-  ASSERT_TRUE(s.WaitForPrompt());
+  e2e::StartAtFirstPrompt(s, dir, Session::Mode::kTerminal, "no\rCarol\r");
   termios raw{};
   ASSERT_EQ(tcgetattr(s.MasterFd(), &raw), 0);
   size_t before = s.Output().size();
@@ -59,40 +54,40 @@ TEST(Terminal, InterruptKeyEndsAtOnceWithoutSavingAndRestoresTheTerminal) {
   EXPECT_NE(after.c_lflag & ICANON, 0u);
 }
 
-TEST(Terminal, EchoesEditingAsBackBlankBack) {
+// What typed keys give on the screen, on a terminal and over a pipe.
+struct EditCase {
+  const char* what;
+  Session::Mode mode;
+  std::string keys;
+  std::string echo;  // what follows the prompt
+};
+
+class Editing : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(Editing, EchoesAsTheLineEditorWants) {
+  const EditCase& c = GetParam();
   WorkDir dir;
   Session s;
-  e2e::StartAtFirstPrompt(s, dir);
-  s.Type("abc\b\x18hi\r");
-  ASSERT_TRUE(s.WaitFor("abc\b \b\b \b\b \bhi\r\n")) << s.Transcript();
+  e2e::StartAtFirstPrompt(s, dir, c.mode);
+  if (c.mode == Session::Mode::kTerminal) {
+    termios t{};
+    ASSERT_EQ(tcgetattr(s.MasterFd(), &t), 0);
+    ASSERT_EQ(t.c_cc[VERASE], 127);  // the erase key the cases below type
+  }
+  s.Type(c.keys);
+  ASSERT_TRUE(s.WaitFor(c.echo)) << c.what << "\n" << s.Transcript();
 }
 
-TEST(Terminal, TheTerminalsEraseKeyIsBackspace) {
-  WorkDir dir;
-  Session s;
-  e2e::StartAtFirstPrompt(s, dir);
-  termios t{};
-  ASSERT_EQ(tcgetattr(s.MasterFd(), &t), 0);
-  ASSERT_EQ(t.c_cc[VERASE], 127);
-  s.Type("abx\x7f" "c\r");
-  ASSERT_TRUE(s.WaitFor("abx\b \bc\r\n")) << s.Transcript();
-}
-
-TEST(Pipe, DeleteByteIsIgnored) {
-  WorkDir dir;
-  Session s;
-  e2e::StartAtFirstPrompt(s, dir, Session::Mode::kPipe);
-  s.Type("abx\x7f" "c\n");
-  ASSERT_TRUE(s.WaitFor("abxc\r\n")) << s.Transcript();
-}
-
-TEST(Terminal, EnterArrivesAsCarriageReturnOnlyAndLineFeedIsIgnored) {
-  WorkDir dir;
-  Session s;
-  e2e::StartAtFirstPrompt(s, dir);
-  s.Type("one\ntwo\r");
-  ASSERT_TRUE(s.WaitFor("onetwo\r\n\r\n\r\n- ")) << s.Transcript();
-}
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Editing,
+    ::testing::Values(
+        EditCase{"backspace and Ctrl-X echo back, blank, back", Session::Mode::kTerminal, "abc\b\x18hi\r",
+                 "abc\b \b\b \b\b \bhi\r\n"},
+        EditCase{"the terminal's erase key is backspace", Session::Mode::kTerminal, "abx\x7f" "c\r",
+                 "abx\b \bc\r\n"},
+        EditCase{"a delete byte over a pipe is ignored", Session::Mode::kPipe, "abx\x7f" "c\n", "abxc\r\n"},
+        EditCase{"on a terminal only Enter ends a line; a line feed is ignored", Session::Mode::kTerminal,
+                 "one\ntwo\r", "onetwo\r\n\r\n\r\n- "}));
 
 TEST(Pipe, LineFeedEndedScriptHoldsAWholeConversation) {
   WorkDir dir;
