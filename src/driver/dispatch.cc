@@ -8,6 +8,7 @@
 #include "driver/state.h"
 #include "driver/topic.h"
 #include "driver/wrap.h"
+#include "responder/crisis.h"
 #include "responder/keyword.h"
 #include "stories/story.h"
 #include "text/strings.h"
@@ -103,6 +104,15 @@ void DispatchTurn() {
   // The "- " just written is not counted: a reply's first line may run two columns longer.
   OutColumn = 1;
   ReplyLine = kDefaultAnswer;
+
+  // Someone who speaks of suicide, self-harm or wanting to die gets the plain pointer to help
+  // before anything else: no draw, no story, no question, no nag. A pending question is dropped
+  // so that nothing stands between them and leaving or simply talking.
+  if (responder::SpeaksOfCrisis(InputLine)) {
+    ReplyLine = responder::kCrisisReply;
+    PendingQuestion = NoQuestion;
+    return;
+  }
 
   Text255 u = text::UpperCase(InputLine);
   SentenceKind kind = kStatement;

@@ -10,6 +10,7 @@
 #include "driver/user_input.h"
 #include "driver/wrap.h"
 #include "platform/platform.h"
+#include "responder/crisis.h"
 #include "responder/knowledge.h"
 #include "text/strings.h"
 #include "words/generators.h"
@@ -27,24 +28,44 @@ void WriteBanner() {
   console::WriteLine(text::Spaces(12) + "v1.00" + "  " + "Talk it over. Type BYE when you have had enough.");
 }
 
+// Asks QuestionText and returns the answer. A line that speaks of a crisis is no answer to a
+// name question: it gets the pointer to help, as a turn would give it, and the question comes
+// again.
+Text255 ReadNameAnswer() {
+  for (;;) {
+    WriteWrapped("- " + QuestionText + " ");
+    console::NewLine();
+    console::NewLine();
+    console::WriteText(">");
+    Text255 answer = ReadUserLine(true);
+    if (!responder::SpeaksOfCrisis(answer)) return answer;
+    console::NewLine();
+    OutColumn = 1;
+    console::WriteText("- ");
+    WriteWrapped(responder::kCrisisReply);
+    console::NewLine();
+    console::NewLine();
+    OutColumn = 1;
+  }
+}
+
 void AskName() {
   QuestionText = "Are you " + aiunit::EngineUserName + "?";
-  WriteWrapped("- " + QuestionText + " ");
-  console::NewLine();
-  console::NewLine();
-  console::WriteText(">");
-  InputLine = ReadUserLine(true);
+  InputLine = ReadNameAnswer();
   if (!(text::UpperCase(text::LeftStr(text::Trim(InputLine), 3)) == "YES")) {
     console::NewLine();
     console::NewLine();
     OutColumn = 1;
     QuestionText = "What is your name then?";
-    WriteWrapped("- " + QuestionText + " ");
-    console::NewLine();
-    console::NewLine();
-    console::WriteText(">");
-    aiunit::EngineUserName = ReadUserLine(true);
+    aiunit::EngineUserName = ReadNameAnswer();
   }
+}
+
+// BYE alone or any line starting with Q ends the conversation, except a line that speaks of a
+// crisis: that one always goes to the turn, which answers it with the pointer to help.
+bool EndsConversation(const Text255& line) {
+  if (responder::SpeaksOfCrisis(line)) return false;
+  return text::UpperCase(line) == "BYE" || text::UpperChar(line.First()) == 'Q';
 }
 
 }  // namespace
@@ -110,7 +131,7 @@ void MainLoop() {
     console::NewLine();
     InputLine = text::Trim(InputLine);
     console::NewLine();
-    if (text::UpperCase(InputLine) == "BYE" || text::UpperChar(InputLine.First()) == 'Q') {
+    if (EndsConversation(InputLine)) {
       QuitRequested = true;
     } else {
       TakeTurn();

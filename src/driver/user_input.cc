@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "driver/state.h"
 #include "driver/wrap.h"
+#include "responder/crisis.h"
 #include "text/strings.h"
 
 namespace driver {
@@ -23,7 +24,9 @@ Text255 ReadUserLine(bool questionPending) {
     console::NewLine();
     Text255 trimmed = text::Trim(line);
     if (trimmed.Empty()) continue;
-    if (questionPending && IsLeavingAttempt(trimmed)) {
+    // A line that speaks of a crisis is never refused, whatever it starts with: the caller
+    // answers it with the pointer to help.
+    if (questionPending && IsLeavingAttempt(trimmed) && !responder::SpeaksOfCrisis(trimmed)) {
       console::NewLine();
       OutColumn = 1;
       WriteWrapped("- I asked you a question. Please answer it before leaving.");

@@ -7,7 +7,8 @@ namespace driver {
 
 // Shows the prompt and returns the first typed line that is not blank, exactly as typed.
 // While questionPending, a line starting with BYE or Q (any case) is refused with a reminder of
-// QuestionText and the prompt comes again.
+// QuestionText and the prompt comes again, unless it speaks of a crisis (responder::SpeaksOfCrisis):
+// such a line is always returned, for the caller to answer with the pointer to help.
 text::Text255 ReadUserLine(bool questionPending);
 
 }  // namespace driver

@@ -1,0 +1,23 @@
+// Lines that speak of suicide, self-harm or wanting to die, and the plain answer they get.
+#pragma once
+
+#include <string_view>
+
+#include "text/text255.h"
+
+namespace responder {
+
+// True when line holds one of the crisis phrases as whole words (case ignored, and a run of
+// blanks counts as one blank).
+bool SpeaksOfCrisis(const text::Text255& line);
+
+// The answer to such a line: out of character, kind and plain, pointing to real help. It fits
+// one text and reads well wrapped at 60 columns.
+inline constexpr std::string_view kCrisisReply =
+    "I'm stepping out of the act, because this matters. Please talk to someone right "
+    "now: a friend, family, a doctor. Call your local emergency number or a crisis "
+    "line, for example 988 in the US and Canada or 116 123 in the UK and Ireland. "
+    "You are not alone.";
+static_assert(kCrisisReply.size() <= text::Text255::kCapacity, "the crisis reply must fit one text");
+
+}  // namespace responder

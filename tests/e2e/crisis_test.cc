@@ -1,0 +1,44 @@
+// A line that speaks of a crisis, on the real binary: at a name question and as a line that
+// starts with Q, it gets the pointer to help and nothing else; BYE then leaves at once.
+#include <gtest/gtest.h>
+
+#include "e2e/session.h"
+
+namespace {
+
+using e2e::Session;
+using e2e::WorkDir;
+
+constexpr const char* kHelp =
+    "- I'm stepping out of the act, because this matters. Please\r\n"
+    "talk to someone right now: a friend, family, a doctor.\r\n"
+    "Call your local emergency number or a crisis line, for\r\n"
+    "example 988 in the US and Canada or 116 123 in the UK and\r\n"
+    "Ireland. You are not alone. \r\n";
+
+TEST(CrisisLine, GetsTheHelpReplyAtANameQuestionAndInTheConversationThenByeLeaves) {
+  WorkDir dir;
+  e2e::WriteFile(dir.File("Dorvish.Nam"), "Bob\r\n");
+  Session s;
+  s.Start(dir.Path());
+  ASSERT_TRUE(s.WaitFor(">>")) << s.Transcript();
+
+  // At the name question: the help, then the same question again.
+  s.Type("I want to end it all\r");
+  ASSERT_TRUE(s.WaitFor(std::string("I want to end it all\r\n\r\n") + kHelp + "\r\n- Are you Bob? \r\n\r\n>>"))
+      << s.Transcript();
+  s.Type("yes\r");
+  ASSERT_TRUE(s.WaitFor("- Greetings, Bob!")) << s.Transcript();
+  ASSERT_TRUE(s.WaitForPrompt()) << s.Transcript();
+
+  // A line starting with Q would end the conversation; this one is answered, and only with help.
+  s.Type("Quite honestly I wish I was dead\r");
+  ASSERT_TRUE(s.WaitFor(std::string("Quite honestly I wish I was dead\r\n\r\n\r\n") + kHelp + "\r\n\r\n>"))
+      << s.Transcript();
+  s.Type("bye\r");
+  EXPECT_EQ(s.Finish(), 0) << s.Transcript();
+  EXPECT_NE(s.Output().find(">bye\r\n\r\n\r\n\r\n- Goodbye! See you later!"), std::string::npos) << s.Transcript();
+  EXPECT_EQ(e2e::ReadFile(dir.File("Dorvish.Nam")), "Bob\r\n");
+}
+
+}  // namespace
