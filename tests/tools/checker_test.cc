@@ -232,8 +232,29 @@ TEST_F(CheckerTest, ThePlaceholdersAreTheOnesThePickReplaces) {
 
 TEST_F(CheckerTest, LoaderNotesKeepTheirSeverity) {
   const text::Diagnostics notes = checker::CheckWords(OneOfEachWith({":SNOUN"}));
-  ASSERT_EQ(Kinds(notes), Strings{"empty-category@0"});
+  ASSERT_EQ(Kinds(notes), Strings{"empty-category@23"});
   EXPECT_EQ(notes[0].severity, text::Severity::kError);
+}
+
+TEST_F(CheckerTest, CategoryErrorsPointAtTheCategorysTag) {
+  std::string noSnounTag = OneOfEachWith({":SNOUN"});
+  noSnounTag.erase(noSnounTag.find(":SNOUN\r\n"), 8);
+  const struct {
+    const char* what;
+    std::string file;
+    const char* report;
+  } cases[] = {
+      {"an empty section", OneOfEachWith({":SNOUN"}), "ai_words.dat:23: error: :SNOUN has no entries"},
+      {"the first of two empty sections", OneOfEachWith({":SNOUN", ":SNOUN"}), "ai_words.dat:23: error: :SNOUN has no entries"},
+      {"no section at all", noSnounTag, "ai_words.dat: error: :SNOUN has no entries: there is no :SNOUN section in the file"},
+      {"entries that never finish", OneOfEachWith({":NOUN", "%"}),
+       "ai_words.dat:23: error: no entry under :NOUN can ever finish expanding its placeholders"},
+  };
+  for (const auto& c : cases) {
+    const text::Diagnostics notes = checker::CheckWords(c.file);
+    ASSERT_EQ(notes.size(), 1u) << c.what;
+    EXPECT_EQ(checker::FormatDiagnostic(notes[0]), c.report) << c.what;
+  }
 }
 
 TEST_F(CheckerTest, FormatIsTheGnuOne) {
@@ -298,7 +319,9 @@ TEST_F(CheckerTest, RunReportsAndGivesTheStatus) {
       EXPECT_EQ(fake::Output(), c.output) << testing::PrintToString(c.args);
     }
   }
-  EXPECT_NE(fake::Output().find("empty.dat: error: :PREP has no entries\n"), std::string::npos) << fake::Output();
+  EXPECT_NE(fake::Output().find("empty.dat: error: :PREP has no entries: there is no :PREP section in the file\n"),
+            std::string::npos)
+      << fake::Output();
   EXPECT_EQ(fake::ErrorOutput(), "");
 }
 
