@@ -16,6 +16,14 @@ constexpr uint8_t kCtrlN = 14;
 // before it, which it shows again after a stop and continue.
 Text255 outputLine;
 
+// The next key, or platform::kResumedAfterStop; the end of the input ends the program.
+int NextKeyOrResume() {
+  int b = platform::ReadInputByte();
+  if (b == platform::kResumedAfterStop) return b;
+  if (b < 0) platform::ExitProgram(255);
+  return b;
+}
+
 void EraseOne() {
   WriteByte(kBackspace);
   WriteByte(' ');
@@ -44,18 +52,6 @@ void WriteLine(const Text255& s) {
   WriteText(s);
   NewLine();
 }
-
-namespace {
-
-// The next key, or platform::kResumedAfterStop; the end of the input ends the program.
-int NextKeyOrResume() {
-  int b = platform::ReadInputByte();
-  if (b == platform::kResumedAfterStop) return b;
-  if (b < 0) platform::ExitProgram(255);
-  return b;
-}
-
-}  // namespace
 
 uint8_t ReadKey() {
   int b;
