@@ -12,6 +12,18 @@ constexpr uint8_t kCtrlX = 24;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kCtrlN = 14;
 
+// The bytes written since the last line end: when the line editor takes over, the prompt
+// before it, which it shows again after a stop and continue.
+Text255 outputLine;
+
+// The next key, or platform::kResumedAfterStop; the end of the input ends the program.
+int NextKeyOrResume() {
+  int b = platform::ReadInputByte();
+  if (b == platform::kResumedAfterStop) return b;
+  if (b < 0) platform::ExitProgram(255);
+  return b;
+}
+
 void EraseOne() {
   WriteByte(kBackspace);
   WriteByte(' ');
@@ -23,6 +35,11 @@ void EraseOne() {
 void WriteByte(uint8_t b) {
   int err = platform::WriteOutputByte(b);
   if (err != 0) driver::FatalError("cannot write to standard output", err);
+  if (b == '\r' || b == '\n') {
+    outputLine.Truncate(0);
+  } else {
+    outputLine += static_cast<char>(b);
+  }
 }
 
 void WriteText(const Text255& s) {
@@ -37,20 +54,28 @@ void WriteLine(const Text255& s) {
 }
 
 uint8_t ReadKey() {
-  int b = platform::ReadInputByte();
-  if (b < 0) platform::ExitProgram(255);
+  int b;
+  do b = NextKeyOrResume();
+  while (b == platform::kResumedAfterStop);
   return static_cast<uint8_t>(b);
 }
 
 Text255 ReadLine(int maxLength) {
+  const Text255 prompt = outputLine;
   Text255 line;
-  uint8_t ch;
+  int ch;
   do {
-    ch = ReadKey();
-    if (ch >= 32 && ch <= 126) {
+    ch = NextKeyOrResume();
+    if (ch == platform::kResumedAfterStop) {
+      // Back from a stop, the screen shows the shell's lines: on a fresh line, the prompt and
+      // what was typed so far, which is what Enter will send.
+      NewLine();
+      WriteText(prompt);
+      WriteText(line);
+    } else if (ch >= 32 && ch <= 126) {
       if (line.Length() < maxLength && line.Length() < Text255::kCapacity) {
         line += static_cast<char>(ch);
-        WriteByte(ch);
+        WriteByte(static_cast<uint8_t>(ch));
       }
     } else if (ch == kBackspace) {
       if (!line.Empty()) {

@@ -23,7 +23,9 @@ void WriteLine(const Text255& s);
 // ends as the interrupt key ends it: at once, status 255, nothing saved.
 uint8_t ReadKey();
 // One typed line of at most maxLength printable bytes, echoed and edited (backspace, Ctrl-X),
-// ended by carriage return or Ctrl-N, which is neither stored nor echoed.
+// ended by carriage return or Ctrl-N, which is neither stored nor echoed. Back from a stop
+// (Ctrl-Z) while it waits, it writes a line break, the prompt that stood before the line and
+// the characters typed so far, and reads on.
 Text255 ReadLine(int maxLength);
 
 }  // namespace console

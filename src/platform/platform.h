@@ -35,7 +35,12 @@ void RestoreConsole();
 // The next byte of standard input, waiting for it. Over a pipe or a file a line feed that does
 // not follow a carriage return arrives as 13 and one that does is dropped, so Enter arrives as
 // 13 however the lines end. From a terminal, the terminal's erase key (the Backspace key,
-// usually 127) arrives as 8. Returns -1 when the input has ended or cannot be read.
+// usually 127) arrives as 8. Returns -1 when the input has ended or cannot be read, and
+// kResumedAfterStop instead of a byte when the program was stopped (the stop key, Ctrl-Z) while
+// it waited for keys and has since been continued, the terminal set up again: nothing was read,
+// but the screen may have been another program's meanwhile, so the line being typed is worth
+// showing again. A continue that follows no stop of ours gives nothing.
+constexpr int kResumedAfterStop = -2;
 int ReadInputByte();
 // Writes one byte to standard output at once. Returns 0, or the error number on failure.
 int WriteOutputByte(uint8_t byte);
@@ -55,8 +60,9 @@ int ReadWholeFile(const std::string& path, std::string& contents);
 bool CanOpenForReading(const std::string& path);
 // Replaces the file with the given contents so that it always holds either its old contents or
 // the new ones, whole (written to a temporary file in the same folder, then renamed over it).
-// Returns 0, or the error number; on failure the old file is left as it was. In a folder where
-// no new file may be made, a writable file is rewritten where it stands instead.
+// Returns 0, or the error number; on failure the old file is left as it was. A file that exists
+// but may not be written is left alone: EACCES. In a folder where no new file may be made, a
+// writable file is rewritten where it stands instead.
 int ReplaceFile(const std::string& path, std::string_view contents);
 
 }  // namespace platform

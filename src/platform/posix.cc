@@ -24,6 +24,10 @@ struct termios saved_termios;
 volatile sig_atomic_t terminal_saved = 0;  // saved_termios holds the settings to restore
 volatile sig_atomic_t raw_active = 0;      // the terminal is in our raw mode now
 struct termios raw_termios;
+// A stop that comes while the program waits for keys is followed, once continued, by a
+// kResumedAfterStop from the read, so the line editor can show its line again.
+volatile sig_atomic_t waiting_for_keys = 0;       // blocked in the read of the next keys
+volatile sig_atomic_t resumed_while_waiting = 0;  // stopped there and continued since
 
 bool input_is_terminal = false;
 // The terminal's own erase key (usually DEL, 127): the Backspace key of the user's terminal,
@@ -63,7 +67,11 @@ void OnStop(int) {
   // SIGSTOP rather than re-raising SIGTSTP: a self-sent SIGTSTP is discarded when the process
   // group is orphaned, and the program would go on with the terminal left cooked.
   kill(getpid(), SIGSTOP);
-  if (was_raw) ApplyRaw();
+  if (was_raw) {
+    ApplyRaw();
+    // Meanwhile the screen was the shell's: the line editor shows its line again.
+    if (waiting_for_keys) resumed_while_waiting = 1;
+  }
   errno = saved_errno;
 }
 
@@ -93,13 +101,20 @@ int NextRawByte() {
   if (input_next < input_length) return static_cast<unsigned char>(input_buffer[input_next++]);
   if (input_ended) return -1;
   for (;;) {
+    waiting_for_keys = 1;
+    if (resumed_while_waiting) {
+      waiting_for_keys = 0;
+      resumed_while_waiting = 0;
+      return kResumedAfterStop;
+    }
     ssize_t r = read(STDIN_FILENO, input_buffer, sizeof input_buffer);
+    waiting_for_keys = 0;
     if (r > 0) {
       input_length = r;
       input_next = 1;
       return static_cast<unsigned char>(input_buffer[0]);
     }
-    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && errno == EINTR) continue;  // a stop and continue shows up at the loop's top
     input_ended = true;  // end of input or a read error: the input is gone
     return -1;
   }
@@ -115,6 +130,9 @@ void EnterConsoleMode() {
   Handle(SIGTSTP, OnStop);
   Handle(SIGCONT, OnContinue);
   signal(SIGPIPE, SIG_IGN);  // a closed output shows up as EPIPE from write instead
+  // Past a file-size limit a write fails with EFBIG instead, so the name file's save reports
+  // it and removes its temporary file rather than dying halfway.
+  signal(SIGXFSZ, SIG_IGN);
 
   input_is_terminal = isatty(STDIN_FILENO);
   if (!input_is_terminal || tcgetattr(STDIN_FILENO, &saved_termios) != 0) return;
@@ -128,6 +146,9 @@ void EnterConsoleMode() {
   raw_termios.c_oflag &= ~OPOST;
   raw_termios.c_cc[VMIN] = 1;
   raw_termios.c_cc[VTIME] = 0;
+  // ISIG stays for the interrupt and stop keys; the quit key (Ctrl-\) would end the program
+  // by SIGQUIT, so it is turned off and its byte reaches the line editor, which ignores it.
+  raw_termios.c_cc[VQUIT] = _POSIX_VDISABLE;
   terminal_saved = 1;
   ApplyRaw();
 }
@@ -142,6 +163,7 @@ void ExitProgram(int status) {
 int ReadInputByte() {
   for (;;) {
     int b = NextRawByte();
+    if (b == kResumedAfterStop) return b;
     if (b < 0) return -1;
     int previous = last_raw_byte;
     last_raw_byte = b;
@@ -262,6 +284,9 @@ int RewriteInPlace(const std::string& path, std::string_view contents) {
 }  // namespace
 
 int ReplaceFile(const std::string& path, std::string_view contents) {
+  // A file its owner made read-only is not replaced behind their back, though the folder would
+  // allow the rename: the save fails as writing the file itself would.
+  if (access(path.c_str(), W_OK) != 0 && errno != ENOENT) return errno;
   std::string temp = path + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) {

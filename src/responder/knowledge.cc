@@ -89,6 +89,32 @@ void Note(text::Diagnostics& to, int line, const char* kind, std::string message
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+// Titles whose full stop ends no sentence: "DR. WHO" is a name.
+constexpr std::string_view kTitles[] = {"MR", "MRS", "MS", "DR", "ST", "JR", "SR"};
+
+// A sentence end with more words after it ("NO. WHY", "STOP! NOW"): a keyword like that is more
+// likely a reply that landed among the keywords. A full stop after an initial or a title does
+// not count.
+bool HoldsSentenceEnd(const text::Text255& line) {
+  for (int p = 2; p < line.Length(); ++p) {
+    const char c = line.At(p);
+    if ((c != '.' && c != '?' && c != '!') || line.At(p + 1) != ' ') continue;
+    int next = p + 1;
+    while (line.At(next) == ' ') ++next;
+    if (!text::IsLetter(line.At(next)) && !(line.At(next) >= '0' && line.At(next) <= '9')) continue;
+    if (c == '.') {
+      int start = p;
+      while (start > 1 && text::IsLetter(line.At(start - 1))) --start;
+      const std::string_view word = line.View().substr(static_cast<size_t>(start - 1), static_cast<size_t>(p - start));
+      if (word.size() == 1 || std::find(std::begin(kTitles), std::end(kTitles), word) != std::end(kTitles)) continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+constexpr char kLostBangHint[] = "perhaps a reply whose group lost its \"!\" line";
+
 void AddKeyword(Loader& ld, const text::Text255& line, int number) {
   if (KeywordCount >= kKeywordCapacity) {
     if (!ld.keywordsFull && ld.notes) {
@@ -108,7 +134,13 @@ void AddKeyword(Loader& ld, const text::Text255& line, int number) {
   if (line.Length() > KeywordText::kCapacity) {
     Note(ld.groupNotes, number, "keyword-cut",
          "keyword is " + std::to_string(line.Length()) + " bytes; only the first " +
-             std::to_string(KeywordText::kCapacity) + " are kept: " + Quoted(Keywords[KeywordCount].View()));
+             std::to_string(KeywordText::kCapacity) + " are kept: " + Quoted(Keywords[KeywordCount].View()) +
+             (line.View().find(' ') != std::string_view::npos
+                  ? std::string("; so many words read like a sentence, ") + kLostBangHint
+                  : std::string()));
+  } else if (HoldsSentenceEnd(line)) {
+    Note(ld.groupNotes, number, "keyword-sentence",
+         "keyword " + Quoted(line.View()) + " reads like a sentence, " + kLostBangHint);
   }
   if (line.Empty()) {
     Note(ld.groupNotes, number, "empty-keyword",

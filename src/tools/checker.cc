@@ -145,6 +145,21 @@ void NoteLastGroup(text::Diagnostics& notes) {
   }
 }
 
+// A reply with no letter or digit says nothing, and is what a group's "." or "!" line becomes
+// when it is mistyped (",") or out of place: the groups around it then run into one. A reply
+// that quotes the user says the user's words.
+void NoteRepliesWithoutWords(text::Diagnostics& notes) {
+  for (int r = 1; r <= responder::ReplyCount; ++r) {
+    const text::Text255 reply = responder::Replies[r];
+    if (reply.Empty() || reply.Last() == '*') continue;  // the loader notes an empty one
+    if (std::any_of(reply.View().begin(), reply.View().end(), IsWordChar)) continue;
+    Warn(notes, kKnowledgeFile, responder::ReplyLine(r), "reply-without-words",
+         "reply " + Quoted(reply.View()) +
+             " holds no letter or digit; a mistyped or misplaced \".\" or \"!\" line reads as a reply like this, "
+             "and the groups around it run into one");
+  }
+}
+
 // --- Word file -----------------------------------------------------------------------------
 
 // The word that ends just before position end (1-based, exclusive), upper-cased.
@@ -287,6 +302,7 @@ text::Diagnostics CheckKnowledge(const std::string& contents) {
   text::Diagnostics notes;
   responder::LoadKnowledgeFrom(contents, &notes);
   NoteShadowedKeywords(notes);
+  NoteRepliesWithoutWords(notes);
   NoteLastGroup(notes);
   SortByLine(notes);
   return notes;

@@ -10,8 +10,9 @@
 namespace checker {
 
 // Loads the contents of a keyword file into the responder's tables and gives the loader's
-// notes followed by the checker's own: keywords that can never win, a last group that is not a
-// general one, general replies that quote the user, a file without keywords. In line order.
+// notes followed by the checker's own: keywords that can never win, replies without a letter
+// or digit, a last group that is not a general one, general replies that quote the user, a file
+// without keywords. In line order.
 text::Diagnostics CheckKnowledge(const std::string& contents);
 // Loads the contents of a word file into the word tables and gives the loader's notes followed
 // by the checker's own: placeholder characters that look meant as plain text, and "[" marks

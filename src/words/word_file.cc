@@ -81,14 +81,17 @@ void Note(text::Diagnostics* notes, int line, text::Severity severity, const cha
 }
 
 // Notes on the whole of a category: nothing under it, or nothing that can be picked to the end.
-void NoteUnusableCategories(text::Diagnostics* notes) {
+// They point at the line of the category's first section tag (tagLines, 0 for none).
+void NoteUnusableCategories(text::Diagnostics* notes, const int (&tagLines)[kWordCategoryCount]) {
   if (!notes) return;
   for (int c = 0; c < kWordCategoryCount; ++c) {
+    const std::string tag = kCategories[c].tag;
     if (tables[c].empty()) {
-      Note(notes, 0, text::Severity::kError, "empty-category", std::string(kCategories[c].tag) + " has no entries");
+      Note(notes, tagLines[c], text::Severity::kError, "empty-category",
+           tag + " has no entries" + (tagLines[c] == 0 ? ": there is no " + tag + " section in the file" : ""));
     } else if (!CategoryUsable(static_cast<WordCategory>(c + 1))) {
-      Note(notes, 0, text::Severity::kError, "never-finishes",
-           std::string("no entry under ") + kCategories[c].tag + " can ever finish expanding its placeholders");
+      Note(notes, tagLines[c], text::Severity::kError, "never-finishes",
+           "no entry under " + tag + " can ever finish expanding its placeholders");
     }
   }
 }
@@ -135,6 +138,7 @@ void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes) {
   int before_tag_lines = 0;
   int dropped[kWordCategoryCount] = {};
   size_t dropped_note[kWordCategoryCount] = {};  // index + 1 of each category's drop note
+  int tag_line[kWordCategoryCount] = {};         // the line of each category's first tag
   bool stop = false;
   while (!stop && !reader.AtEnd()) {
     const Text255 line = text::Trim(reader.Read());
@@ -151,6 +155,7 @@ void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes) {
     if (line.First() == ':') {
       seen_tag = true;
       current = CategoryOfTag(upper);
+      if (current != 0 && tag_line[current - 1] == 0) tag_line[current - 1] = n;
       if (current == 0 && !stop)
         Note(notes, n, text::Severity::kWarning, "unknown-tag",
              "unknown section " + line.Str() + "; the lines after it are ignored until a known section");
@@ -194,7 +199,7 @@ void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes) {
     Note(notes, reader.number + (line_start ? 1 : 0), text::Severity::kWarning, "eof-mark",
          "byte 26 ends the file here; the " + std::to_string(contents.size() - reader.next - 1) + " byte(s) after it are ignored");
   }
-  NoteUnusableCategories(notes);
+  NoteUnusableCategories(notes, tag_line);
 }
 
 bool FileExists(const std::string& path) { return platform::CanOpenForReading(path); }

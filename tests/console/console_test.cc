@@ -30,9 +30,9 @@ TEST_F(ReadLineTest, EditsAndEchoesByte) {
       {"abc\bd\r", "abd", "abc\b \bd"},
       {"abc\x18xy\r", "xy", "abc\b \b\b \b\b \bxy"},
       {"\x18z\r", "z", "z"},
-      // Controls, tab, line feed, escape and DEL are ignored; a cursor key's printable bytes
-      // are stored.
-      {"a\tb\nc\x1b[Ad\x7f\x01\r", "abc[Ad", "abc[Ad"},
+      // Controls (the quit key's 28 among them), tab, line feed, escape and DEL are ignored; a
+      // cursor key's printable bytes are stored.
+      {"a\tb\nc\x1b[Ad\x7f\x01\x1c\r", "abc[Ad", "abc[Ad"},
       {eighty.substr(0, 75) + "\bz\r", std::string(74, 'a') + "z", std::string(75, 'a') + "\b \bz"},
   };
   for (const Case& c : cases) {
@@ -41,6 +41,41 @@ TEST_F(ReadLineTest, EditsAndEchoesByte) {
     EXPECT_EQ(console::ReadLine(75).Str(), c.line) << Visible(c.keys);
     EXPECT_EQ(Visible(fake::Output()), Visible(c.echo)) << Visible(c.keys);
   }
+}
+
+TEST_F(ReadLineTest, BackFromAStopShowsThePromptAndTheLineAgain) {
+  struct Case {
+    const char* before;  // written before the prompt of ReadUserLine
+    std::string keys;
+    long resumeAt;  // keys read before the stop
+    std::string line;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"", "hello\r", 3, "hello", ">hel\r\n>hello\r\n"},
+      {">", "no\r", 1, "no", ">>n\r\n>>no\r\n"},
+      {"", "hi\r", 0, "hi", ">\r\n>hi\r\n"},
+      // Editing goes on where it was, on the new screen line.
+      {"", "abc\b\x18x\r", 3, "x", ">abc\r\n>abc\b \b\b \b\b \bx\r\n"},
+      // A full line is shown whole, and stays full.
+      {"", std::string(75, 'a') + "b\r", 75, std::string(75, 'a'),
+       ">" + std::string(75, 'a') + "\r\n>" + std::string(75, 'a') + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    fake::ClearOutput();
+    fake::SetInput(c.keys);
+    fake::ResumeAfterStopAt(c.resumeAt);
+    console::WriteText(c.before);
+    EXPECT_EQ(driver::ReadUserLine(false).Str(), c.line) << Visible(c.keys);
+    EXPECT_EQ(Visible(fake::Output()), Visible(c.output)) << Visible(c.keys);
+  }
+}
+
+TEST_F(ReadLineTest, AKeyReadAloneIsNotDisturbedByAStop) {
+  fake::SetInput("x");
+  fake::ResumeAfterStopAt(0);
+  EXPECT_EQ(console::ReadKey(), 'x');
+  EXPECT_EQ(fake::Output(), "");
 }
 
 TEST_F(ReadLineTest, EndOfInputEndsTheProgramLikeTheInterruptKey) {

@@ -112,23 +112,23 @@ TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
        Crlf({":PREP", "under", ":PLACE", "zoo", ":NOUN", "%", ":PLURAL", "dogs", ":ADJECTIVE", "big", ":ADVERB", "oddly",
              ":NAME", "nurse", ":VERB", "lick", ":PVERB", "singing", ":EXCLAM", "Wow", ":TRANS", "so"}),
        2,
-       "ai_words.dat: error: no entry under :NOUN can ever finish expanding its placeholders\n"
-       "ai_words.dat: error: :SNOUN has no entries\n",
+       "ai_words.dat: error: :SNOUN has no entries: there is no :SNOUN section in the file\n"
+       "ai_words.dat:5: error: no entry under :NOUN can ever finish expanding its placeholders\n",
        "1 group, 1 keyword, 5 replies; ai_words.dat :PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, "
        ":NAME 1, :VERB 1, :PVERB 1, :SNOUN 0, :EXCLAM 1, :TRANS 1; 2 errors, 0 warnings"},
       {"a word file with LF line ends", kGeneral, ":PREP\nunder\n:NOUN\ncat\n", 2,
-       "ai_words.dat: error: :PREP has no entries\n"
-       "ai_words.dat: error: :PLACE has no entries\n"
-       "ai_words.dat: error: :NOUN has no entries\n"
-       "ai_words.dat: error: :PLURAL has no entries\n"
-       "ai_words.dat: error: :ADJECTIVE has no entries\n"
-       "ai_words.dat: error: :ADVERB has no entries\n"
-       "ai_words.dat: error: :NAME has no entries\n"
-       "ai_words.dat: error: :VERB has no entries\n"
-       "ai_words.dat: error: :PVERB has no entries\n"
-       "ai_words.dat: error: :SNOUN has no entries\n"
-       "ai_words.dat: error: :EXCLAM has no entries\n"
-       "ai_words.dat: error: :TRANS has no entries\n"
+       "ai_words.dat: error: :PREP has no entries: there is no :PREP section in the file\n"
+       "ai_words.dat: error: :PLACE has no entries: there is no :PLACE section in the file\n"
+       "ai_words.dat: error: :NOUN has no entries: there is no :NOUN section in the file\n"
+       "ai_words.dat: error: :PLURAL has no entries: there is no :PLURAL section in the file\n"
+       "ai_words.dat: error: :ADJECTIVE has no entries: there is no :ADJECTIVE section in the file\n"
+       "ai_words.dat: error: :ADVERB has no entries: there is no :ADVERB section in the file\n"
+       "ai_words.dat: error: :NAME has no entries: there is no :NAME section in the file\n"
+       "ai_words.dat: error: :VERB has no entries: there is no :VERB section in the file\n"
+       "ai_words.dat: error: :PVERB has no entries: there is no :PVERB section in the file\n"
+       "ai_words.dat: error: :SNOUN has no entries: there is no :SNOUN section in the file\n"
+       "ai_words.dat: error: :EXCLAM has no entries: there is no :EXCLAM section in the file\n"
+       "ai_words.dat: error: :TRANS has no entries: there is no :TRANS section in the file\n"
        "ai_words.dat:1: warning: line holds an LF without a CR before it; only CR ends a line, so lines must end with CR "
        "LF\n"
        "ai_words.dat:1: warning: unknown section :PREP\nunder\n:NOUN\ncat\n; the lines after it are ignored until a "

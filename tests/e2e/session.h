@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,6 +43,23 @@ inline bool Exists(const std::string& path) {
 }
 
 using testing_support::Visible;
+
+inline bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The settings a new pseudo-terminal starts with: those the program found at its start, which
+// every way out must put back exactly.
+inline termios FreshTerminalSettings() {
+  termios t{};
+  int master, slave;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return t;
+  tcgetattr(slave, &t);
+  close(slave);
+  close(master);
+  return t;
+}
 
 // Keys that end a conversation after any turn: a question the program has just asked refuses
 // the first "bye", "yes" then settles it (a settling turn never asks another), and the second
@@ -85,6 +104,14 @@ class Session {
 
   // Standard error of the next Start goes to this file (default: the test's own).
   void RedirectErrorsTo(const std::string& path) { stderr_path_ = path; }
+  // The next Start runs the program under this limit on the size of the files it writes.
+  void LimitFileSize(rlim_t bytes) { child_.file_size_limit = bytes; }
+  // The next Start runs the program as this user and group (the test must be root).
+  void RunAs(uid_t uid, gid_t gid) {
+    child_.uid = uid;
+    child_.gid = gid;
+    child_.switch_user = true;
+  }
 
   // Starts the binary (default: the one just built) with dir as its working directory.
   void Start(const std::string& dir, Mode mode = Mode::kTerminal,
@@ -97,7 +124,7 @@ class Session {
       ws.ws_col = 80;
       int master;
       pid_ = forkpty(&master, nullptr, nullptr, &ws);
-      if (pid_ == 0) Exec(dir, binary, stderr_path_);
+      if (pid_ == 0) Exec(dir, binary);
       fd_ = master;
       in_fd_ = master;
     } else {
@@ -111,7 +138,7 @@ class Session {
         close(to_child[1]);
         close(from_child[0]);
         close(from_child[1]);
-        Exec(dir, binary, stderr_path_);
+        Exec(dir, binary);
       }
       close(to_child[0]);
       close(from_child[1]);
@@ -204,13 +231,29 @@ class Session {
   int MasterFd() const { return fd_; }
 
  private:
-  [[noreturn]] static void Exec(const std::string& dir, const std::string& binary, const std::string& err_path) {
+  // How the child is set up before the program starts in it.
+  struct ChildSetup {
+    rlim_t file_size_limit = RLIM_INFINITY;
+    bool switch_user = false;
+    uid_t uid = 0;
+    gid_t gid = 0;
+  };
+
+  [[noreturn]] void Exec(const std::string& dir, const std::string& binary) const {
     if (chdir(dir.c_str()) != 0) _exit(120);
     struct rlimit no_core {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT tests must not leave core files behind
-    if (!err_path.empty()) {
-      int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!stderr_path_.empty()) {
+      int fd = open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd >= 0) dup2(fd, 2);
+    }
+    if (child_.switch_user &&
+        (setgroups(0, nullptr) != 0 || setgid(child_.gid) != 0 || setuid(child_.uid) != 0)) {
+      _exit(122);
+    }
+    if (child_.file_size_limit != RLIM_INFINITY) {
+      struct rlimit fsize {child_.file_size_limit, child_.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &fsize);
     }
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(121);
@@ -254,6 +297,7 @@ class Session {
   std::string output_;
   size_t consumed_ = 0;
   std::string stderr_path_;
+  ChildSetup child_;
   struct rusage usage_ {};
   std::chrono::steady_clock::time_point started_, ended_;
 };

@@ -1,15 +1,23 @@
 // Signals, closed output and the name file under faults, on the real binary.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <thread>
 #include <vector>
 
+#include "case_name.h"
 #include "e2e/session.h"
 
 namespace {
@@ -31,7 +39,13 @@ bool BecomesRaw(int fd, int timeout_ms = 3000) {
   return false;
 }
 
-class TerminatingSignal : public ::testing::TestWithParam<int> {};
+struct SignalCase {
+  const char* name;
+  int signal;
+  friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TerminatingSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(TerminatingSignal, EndsWithTheTerminalRestoredAndTheNameUnsaved) {
   WorkDir dir;
@@ -39,13 +53,18 @@ TEST_P(TerminatingSignal, EndsWithTheTerminalRestoredAndTheNameUnsaved) {
   Session s;
   e2e::StartAtFirstPrompt(s, dir, Session::Mode::kTerminal, "no\rNewname\r");
   ASSERT_FALSE(Cooked(s.MasterFd()));
-  kill(s.Pid(), GetParam());
-  EXPECT_EQ(s.Finish(), 128 + GetParam());
-  EXPECT_TRUE(Cooked(s.MasterFd()));
+  kill(s.Pid(), GetParam().signal);
+  EXPECT_EQ(s.Finish(), 128 + GetParam().signal);
+  termios after{};
+  ASSERT_EQ(tcgetattr(s.MasterFd(), &after), 0);
+  EXPECT_TRUE(e2e::SameSettings(after, e2e::FreshTerminalSettings()));
   EXPECT_EQ(e2e::ReadFile(dir.File("Dorvish.Nam")), "Bob\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminatingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT));
+INSTANTIATE_TEST_SUITE_P(Signals, TerminatingSignal,
+                         ::testing::Values(SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGHUP", SIGHUP},
+                                           SignalCase{"SIGQUIT", SIGQUIT}),
+                         testing_support::RowName());
 
 TEST(StopAndContinue, TerminalIsCookedWhileStoppedAndRawAfter) {
   WorkDir dir;
@@ -63,6 +82,51 @@ TEST(StopAndContinue, TerminalIsCookedWhileStoppedAndRawAfter) {
   EXPECT_EQ(e2e::ReadFile(dir.File("Dorvish.Nam")), "Newname\r\n");
 }
 
+// The stop key typed with part of a line typed, then a continue as the shell's fg sends it.
+struct StopCase {
+  const char* name;
+  const char* answers;  // typed to the name questions first, "" to stay at the first one
+  const char* prompt;
+  const char* typed;
+  friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StopKey : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopKey, BackFromTheStopThePromptAndTheTypedCharactersAreShownAgain) {
+  const StopCase& c = GetParam();
+  WorkDir dir;
+  Session s;
+  if (*c.answers) {
+    e2e::StartAtFirstPrompt(s, dir, Session::Mode::kTerminal, c.answers);
+  } else {
+    s.Start(dir.Path());
+    ASSERT_TRUE(s.WaitFor(">>")) << s.Transcript();
+  }
+  const std::string typed = std::string(c.prompt) + c.typed;
+  s.Type(c.typed);
+  ASSERT_TRUE(s.WaitFor(c.typed)) << s.Transcript();
+  s.Type("\x1a");
+  ASSERT_TRUE(s.WaitStopped()) << s.Transcript();
+  EXPECT_TRUE(Cooked(s.MasterFd()));
+  kill(s.Pid(), SIGCONT);
+  ASSERT_TRUE(s.WaitFor("\r\n" + typed)) << s.Transcript();
+  EXPECT_TRUE(BecomesRaw(s.MasterFd()));
+  // What Enter sends is what the screen shows.
+  s.Type("s\r");
+  ASSERT_TRUE(s.WaitFor("s\r\n")) << s.Transcript();
+  EXPECT_NE(s.Output().find(typed + "\r\n" + typed + "s\r\n"), std::string::npos) << s.Transcript();
+  ASSERT_TRUE(s.WaitFor("\r\n>")) << s.Transcript();
+  s.Type(e2e::kLeave);
+  EXPECT_EQ(s.Finish(), 0) << s.Transcript();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, StopKey,
+    ::testing::Values(StopCase{"at_the_name_question", "", ">>", "ye"},
+                      StopCase{"in_the_conversation", "no\rNewname\r", ">", "my dog"}),
+    testing_support::RowName());
+
 TEST(HarmlessSignals, ChangeNothingAndInterruptedReadsAreRetried) {
   WorkDir dir;
   Session s;
@@ -77,6 +141,7 @@ TEST(HarmlessSignals, ChangeNothingAndInterruptedReadsAreRetried) {
   }
   s.Type("llo\r");
   ASSERT_TRUE(s.WaitFor("llo\r\n\r\n\r\n- ")) << s.Transcript();
+  EXPECT_NE(s.Output().find(">hello\r\n"), std::string::npos) << "nothing shown again: " << s.Transcript();
   s.Type(e2e::kLeave);
   EXPECT_EQ(s.Finish(), 0);
 }
@@ -108,6 +173,92 @@ TEST(ClosedOutput, IsFatalWithStatus32AndSavesNothing) {
             "dorvish: cannot write to standard output: Broken pipe (error 32)\n");
   EXPECT_EQ(e2e::ReadFile(dir.File("Dorvish.Nam")), "Bob\r\n");
 }
+
+// The names in the working directory, sorted.
+std::string Listing(const WorkDir& dir) {
+  std::string names;
+  DIR* d = opendir(dir.Path().c_str());
+  std::vector<std::string> all;
+  while (dirent* e = d ? readdir(d) : nullptr) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) all.push_back(e->d_name);
+  }
+  if (d) closedir(d);
+  std::sort(all.begin(), all.end());
+  for (const std::string& n : all) names += n + " ";
+  return names;
+}
+
+TEST(NameFileUnderFaults, AFileSizeLimitIsAReportedErrorAndLeavesNothingBehind) {
+  WorkDir dir;
+  e2e::WriteFile(dir.File("Dorvish.Nam"), "Bob\r\n");
+  Session s;
+  s.LimitFileSize(0);
+  e2e::StartAtFirstPrompt(s, dir, Session::Mode::kTerminal, "no\rNewname\r");
+  s.Type("bye\r");
+  // Standard error is the terminal too.
+  EXPECT_EQ(s.Finish(), 27) << s.Transcript();
+  EXPECT_NE(s.Output().find("dorvish: cannot write Dorvish.Nam: File too large (error 27)\n"), std::string::npos)
+      << s.Transcript();
+  EXPECT_EQ(e2e::ReadFile(dir.File("Dorvish.Nam")), "Bob\r\n");
+  EXPECT_EQ(Listing(dir), "Dorvish.Nam Dorvish.dat ");
+  termios after{};
+  ASSERT_EQ(tcgetattr(s.MasterFd(), &after), 0);
+  EXPECT_TRUE(e2e::SameSettings(after, e2e::FreshTerminalSettings()));
+}
+
+// Who may write the name file and its folder, and what the save at the end then does. Run as
+// an unprivileged user, since root may write any file whatever its mode.
+struct AccessCase {
+  const char* name;
+  mode_t file_mode;
+  bool folder_writable;
+  int status;
+  const char* saved;
+  friend void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NameFileAccess : public ::testing::TestWithParam<AccessCase> {};
+
+TEST_P(NameFileAccess, TheSaveKeepsTheOwnersIntent) {
+  const AccessCase& c = GetParam();
+  WorkDir dir;
+  Session s;
+  uid_t uid = geteuid();
+  gid_t gid = getegid();
+  if (uid == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "no unprivileged user to run as";
+    uid = nobody->pw_uid;
+    gid = nobody->pw_gid;
+    s.RunAs(uid, gid);
+  }
+  e2e::WriteFile(dir.File("Dorvish.Nam"), "Bob\r\n");
+  ASSERT_EQ(chown(dir.File("Dorvish.Nam").c_str(), uid, gid), 0);
+  ASSERT_EQ(chmod(dir.File("Dorvish.Nam").c_str(), c.file_mode), 0);
+  ASSERT_EQ(chown(dir.Path().c_str(), uid, gid), 0);
+  ASSERT_EQ(chmod(dir.Path().c_str(), c.folder_writable ? 0755 : 0555), 0);
+  e2e::StartAtFirstPrompt(s, dir, Session::Mode::kTerminal, "no\rNewname\r");
+  s.Type("bye\r");
+  EXPECT_EQ(s.Finish(), c.status) << s.Transcript();
+  if (c.status != 0) {
+    EXPECT_NE(s.Output().find("dorvish: cannot write Dorvish.Nam: Permission denied (error 13)"), std::string::npos)
+        << s.Transcript();
+  }
+  EXPECT_EQ(e2e::ReadFile(dir.File("Dorvish.Nam")), c.saved);
+  struct stat st {};
+  ASSERT_EQ(stat(dir.File("Dorvish.Nam").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, c.file_mode);
+  EXPECT_EQ(Listing(dir), "Dorvish.Nam Dorvish.dat ");
+  chmod(dir.Path().c_str(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, NameFileAccess,
+    ::testing::Values(AccessCase{"read_only_file_in_a_writable_folder", 0444, true, 13, "Bob\r\n"},
+                      AccessCase{"read_only_file_in_a_read_only_folder", 0444, false, 13, "Bob\r\n"},
+                      AccessCase{"writable_file_in_a_read_only_folder", 0644, false, 0, "Newname\r\n"},
+                      AccessCase{"writable_file_in_a_writable_folder", 0644, true, 0, "Newname\r\n"}),
+    testing_support::RowName());
 
 TEST(NameFileUnderFaults, TwentySessionsEndingTogetherLeaveOneWholeName) {
   WorkDir dir;

@@ -3,6 +3,7 @@
 
 #include <regex>
 
+#include "case_name.h"
 #include "e2e/session.h"
 
 namespace {
@@ -88,8 +89,10 @@ TEST(StartUpScreen, EmptyNameFileAsksAboutAnEmptyName) {
 }
 
 struct NameCase {
+  const char* name;
   const char* answer;
   bool confirms;
+  friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NameAnswer : public ::testing::TestWithParam<NameCase> {};
@@ -109,9 +112,11 @@ TEST_P(NameAnswer, FirstThreeCharactersDecide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, NameAnswer,
-                         ::testing::Values(NameCase{"yes", true}, NameCase{"Yes please", true},
-                                           NameCase{"YESTERDAY", true}, NameCase{"  yes", true},
-                                           NameCase{"Y", false}, NameCase{"no", false}));
+                         ::testing::Values(NameCase{"yes", "yes", true}, NameCase{"Yes_please", "Yes please", true},
+                                           NameCase{"YESTERDAY", "YESTERDAY", true},
+                                           NameCase{"blanks_then_yes", "  yes", true}, NameCase{"Y", "Y", false},
+                                           NameCase{"no", "no", false}),
+                         testing_support::RowName());
 
 TEST(NameQuestions, NewNameIsGreetedAndSavedAsTyped) {
   WorkDir dir;
@@ -148,8 +153,10 @@ TEST(NameQuestions, LeavingIsRefusedAtBothQuestions) {
 }
 
 struct QuitCase {
+  const char* name;
   const char* line;
   bool quits;
+  friend void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class QuitRule : public ::testing::TestWithParam<QuitCase> {};
@@ -173,10 +180,12 @@ TEST_P(QuitRule, EndsOnlyOnByeOrALineStartingWithQ) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, QuitRule,
-                         ::testing::Values(QuitCase{"bye", true}, QuitCase{" Bye ", true}, QuitCase{"BYE", true},
-                                           QuitCase{"q", true}, QuitCase{"Quiet please", true},
-                                           QuitCase{"quit", true}, QuitCase{"bye.", false},
-                                           QuitCase{"bye now", false}));
+                         ::testing::Values(QuitCase{"bye", "bye", true}, QuitCase{"Bye_in_blanks", " Bye ", true},
+                                           QuitCase{"BYE", "BYE", true}, QuitCase{"q", "q", true},
+                                           QuitCase{"Quiet_please", "Quiet please", true},
+                                           QuitCase{"quit", "quit", true}, QuitCase{"bye_full_stop", "bye.", false},
+                                           QuitCase{"bye_now", "bye now", false}),
+                         testing_support::RowName());
 
 TEST(ShutDownScreen, GoodbyeThenBannerAgain) {
   WorkDir dir;

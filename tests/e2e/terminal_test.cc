@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "case_name.h"
 #include "e2e/session.h"
 
 namespace {
@@ -12,16 +13,12 @@ namespace {
 using e2e::Session;
 using e2e::WorkDir;
 
-bool SameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
+using e2e::SameSettings;
 
 TEST(Terminal, RawWhileRunningAndRestoredAfterANormalEnd) {
   WorkDir dir;
   Session s;
   s.Start(dir.Path());
-  termios before{};
   ASSERT_TRUE(s.WaitFor(">>"));
   termios during{};
   ASSERT_EQ(tcgetattr(s.MasterFd(), &during), 0);
@@ -29,11 +26,30 @@ TEST(Terminal, RawWhileRunningAndRestoredAfterANormalEnd) {
   EXPECT_NE(during.c_lflag & ISIG, 0u);
   EXPECT_EQ(during.c_iflag & (ICRNL | IXON), 0u);
   EXPECT_EQ(during.c_oflag & OPOST, 0u);
+  EXPECT_EQ(during.c_cc[VQUIT], _POSIX_VDISABLE);
   s.Type("yes\rbye\r");
   EXPECT_EQ(s.Finish(), 0) << s.Transcript();
-  ASSERT_EQ(tcgetattr(s.MasterFd(), &before), 0);
-  EXPECT_NE(before.c_lflag & ICANON, 0u);
-  EXPECT_NE(before.c_lflag & ECHO, 0u);
+  termios after{};
+  ASSERT_EQ(tcgetattr(s.MasterFd(), &after), 0);
+  EXPECT_TRUE(SameSettings(after, e2e::FreshTerminalSettings()));
+}
+
+TEST(Terminal, QuitKeyIsAnIgnoredByteAndTheConversationGoesOn) {
+  WorkDir dir;
+  Session s;
+  e2e::StartAtFirstPrompt(s, dir, Session::Mode::kTerminal, "no\rNewname\r");
+  s.Type("ab\x1c");
+  s.Type("c\r");
+  ASSERT_TRUE(s.WaitFor("abc\r\n\r\n\r\n- ")) << s.Transcript();
+  EXPECT_NE(s.Output().find(">abc\r\n"), std::string::npos) << s.Transcript();
+  ASSERT_TRUE(s.WaitForPrompt()) << s.Transcript();
+  s.Type(e2e::kLeave);
+  EXPECT_EQ(s.Finish(), 0) << s.Transcript();
+  EXPECT_EQ(e2e::ReadFile(dir.File("Dorvish.Nam")), "Newname\r\n");
+  termios after{};
+  ASSERT_EQ(tcgetattr(s.MasterFd(), &after), 0);
+  EXPECT_EQ(after.c_cc[VQUIT], 28);
+  EXPECT_TRUE(SameSettings(after, e2e::FreshTerminalSettings()));
 }
 
 TEST(Terminal, InterruptKeyEndsAtOnceWithoutSavingAndRestoresTheTerminal) {
@@ -51,15 +67,16 @@ TEST(Terminal, InterruptKeyEndsAtOnceWithoutSavingAndRestoresTheTerminal) {
   termios after{};
   ASSERT_EQ(tcgetattr(s.MasterFd(), &after), 0);
   EXPECT_FALSE(SameSettings(raw, after));
-  EXPECT_NE(after.c_lflag & ICANON, 0u);
+  EXPECT_TRUE(SameSettings(after, e2e::FreshTerminalSettings()));
 }
 
 // What typed keys give on the screen, on a terminal and over a pipe.
 struct EditCase {
-  const char* what;
+  const char* name;
   Session::Mode mode;
   std::string keys;
   std::string echo;  // what follows the prompt
+  friend void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Editing : public ::testing::TestWithParam<EditCase> {};
@@ -75,19 +92,20 @@ TEST_P(Editing, EchoesAsTheLineEditorWants) {
     ASSERT_EQ(t.c_cc[VERASE], 127);  // the erase key the cases below type
   }
   s.Type(c.keys);
-  ASSERT_TRUE(s.WaitFor(c.echo)) << c.what << "\n" << s.Transcript();
+  ASSERT_TRUE(s.WaitFor(c.echo)) << c.name << "\n" << s.Transcript();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Editing,
     ::testing::Values(
-        EditCase{"backspace and Ctrl-X echo back, blank, back", Session::Mode::kTerminal, "abc\b\x18hi\r",
+        EditCase{"backspace_and_Ctrl_X_echo_back_blank_back", Session::Mode::kTerminal, "abc\b\x18hi\r",
                  "abc\b \b\b \b\b \bhi\r\n"},
-        EditCase{"the terminal's erase key is backspace", Session::Mode::kTerminal, "abx\x7f" "c\r",
+        EditCase{"the_terminals_erase_key_is_backspace", Session::Mode::kTerminal, "abx\x7f" "c\r",
                  "abx\b \bc\r\n"},
-        EditCase{"a delete byte over a pipe is ignored", Session::Mode::kPipe, "abx\x7f" "c\n", "abxc\r\n"},
-        EditCase{"on a terminal only Enter ends a line; a line feed is ignored", Session::Mode::kTerminal,
-                 "one\ntwo\r", "onetwo\r\n\r\n\r\n- "}));
+        EditCase{"a_delete_byte_over_a_pipe_is_ignored", Session::Mode::kPipe, "abx\x7f" "c\n", "abxc\r\n"},
+        EditCase{"on_a_terminal_a_line_feed_does_not_end_a_line", Session::Mode::kTerminal,
+                 "one\ntwo\r", "onetwo\r\n\r\n\r\n- "}),
+    testing_support::RowName());
 
 TEST(Pipe, LineFeedEndedScriptHoldsAWholeConversation) {
   WorkDir dir;

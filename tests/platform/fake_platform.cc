@@ -8,6 +8,7 @@ namespace {
 
 std::string input;
 size_t input_next = 0;
+long resume_at = -1;
 std::string output;
 std::string error_output;
 platform::ClockReading clock_now{2026, 12, 22, 12, 0, 0, 0};
@@ -27,6 +28,7 @@ namespace fake {
 void Reset() {
   input.clear();
   input_next = 0;
+  resume_at = -1;
   output.clear();
   error_output.clear();
   clock_now = {2026, 12, 22, 12, 0, 0, 0};
@@ -43,6 +45,7 @@ void SetInput(const std::string& keys) {
   input = keys;
   input_next = 0;
 }
+void ResumeAfterStopAt(long keys) { resume_at = keys; }
 const std::string& Output() { return output; }
 void ClearOutput() { output.clear(); }
 const std::string& ErrorOutput() { return error_output; }
@@ -75,6 +78,10 @@ void ExitProgram(int status) {
 }
 
 int ReadInputByte() {
+  if (resume_at >= 0 && static_cast<size_t>(resume_at) == input_next) {
+    resume_at = -1;
+    return platform::kResumedAfterStop;
+  }
   if (input_next >= input.size()) return -1;
   return static_cast<unsigned char>(input[input_next++]);
 }

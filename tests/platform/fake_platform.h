@@ -13,6 +13,9 @@ namespace fake {
 void Reset();
 
 void SetInput(const std::string& keys);
+// Once this many bytes of the input have been read, the next ReadInputByte gives
+// platform::kResumedAfterStop, as after a stop and continue at the prompt (-1: never).
+void ResumeAfterStopAt(long keys);
 // Everything written to standard output so far.
 const std::string& Output();
 void ClearOutput();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,6 +72,23 @@ TEST_F(CheckerTest, KeywordFileAnalyses) {
       {"the last group with keywords answers, not a later one without",
        kGeneral + Lines({"!", "LOST", "."}), {"group-no-keywords@9"}},
       {"no keywords at all", Lines({"!", "LOST", "."}), {"no-keywords@0", "group-no-keywords@1"}},
+      // A broken group structure. Two groups, then the "." that ends the first made ",": the
+      // second group's "!" becomes a reply as well.
+      {"two groups as written", Lines({"KILL MYSELF", "!", "PLEASE CALL SOMEONE NOW.", ".", "ARE YOU REAL", "!",
+                                       "REAL ENOUGH.", "."}) + kGeneral,
+       {}},
+      {"the first group's \".\" made \",\"", Lines({"KILL MYSELF", "!", "PLEASE CALL SOMEONE NOW.", ",", "ARE YOU REAL",
+                                                     "!", "REAL ENOUGH.", "."}) + kGeneral,
+       {"reply-without-words@4", "reply-without-words@6"}},
+      {"the first group's \"!\" lost", Lines({"KILL MYSELF", "PLEASE CALL SOMEONE NOW.", ".", "ARE YOU REAL", "!",
+                                              "REAL ENOUGH.", "."}) + kGeneral,
+       {"keyword-cut@2"}},
+      {"replies of marks alone, or quoting the user", Lines({"A", "!", "...", "?!", "*", "- *", "911", "."}) + kGeneral,
+       {"reply-without-words@3", "reply-without-words@4"}},
+      {"keywords that read as sentences", Lines({"NO. WHY", "STOP!  NOW", "HUH? 2", "A", "!", "X", "."}) + kGeneral,
+       {"keyword-sentence@1", "keyword-sentence@2", "keyword-sentence@3"}},
+      {"keywords with marks that end no sentence",
+       Lines({"DR. WHO", "J. SMITH", "MRS. BROWN", "WHAT?", "OH!", "WELL...", "YES.NO", "!", "X", "."}) + kGeneral, {}},
       {"an empty file", "", {"no-keywords@0"}},
   };
   for (const auto& c : cases) {
@@ -97,6 +117,14 @@ TEST_F(CheckerTest, KeywordMessagesNameTheEarlierKeywordAndWhatIsQuoted) {
        "group has no keywords; its 1 reply can never be chosen"},
       {Lines({"A", "!", ".", "!", "X", "Y", "."}) + kGeneral, "group-no-keywords",
        "group has no keywords; only its first reply is ever chosen, by the keywords of the reply-less group before it"},
+      {Lines({"A", "!", ",", "."}) + kGeneral, "reply-without-words",
+       "reply \",\" holds no letter or digit; a mistyped or misplaced \".\" or \"!\" line reads as a reply like this, and "
+       "the groups around it run into one"},
+      {Lines({"NO. WHY", "!", "X", "."}) + kGeneral, "keyword-sentence",
+       "keyword \"NO. WHY\" reads like a sentence, perhaps a reply whose group lost its \"!\" line"},
+      {Lines({"PLEASE CALL SOMEONE NOW.", "!", "X", "."}) + kGeneral, "keyword-cut",
+       "keyword is 24 bytes; only the first 20 are kept: \"PLEASE CALL SOMEONE \"; so many words read like a sentence, "
+       "perhaps a reply whose group lost its \"!\" line"},
       {Lines({"ZZZ", "!", "1", "2", "3", "4", "SO *", "."}), "general-reply-quotes",
        "this reply of the last group quotes the user; for a line that holds no keyword it quotes the line without its "
        "first 3 bytes"},
@@ -111,6 +139,21 @@ TEST_F(CheckerTest, KeywordMessagesNameTheEarlierKeywordAndWhatIsQuoted) {
     }
     EXPECT_TRUE(found) << c.message;
   }
+}
+
+TEST_F(CheckerTest, TheShippedKeywordFileWithItsFirstGroupEndMadeACommaIsNotClean) {
+  std::ifstream in(std::string(DORVISH_DATA_DIR) + "/Dorvish.dat", std::ios::binary);
+  std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(shipped.empty());
+  EXPECT_EQ(Kinds(checker::CheckKnowledge(shipped)), Strings{});
+  // The first "." line, and the "!" of the group after it.
+  const size_t dot = shipped.find("\r\n.\r\n") + 2;
+  const size_t bang = shipped.find("\r\n!\r\n", dot) + 2;
+  const auto lineOf = [&](size_t at) { return 1 + static_cast<int>(std::count(shipped.begin(), shipped.begin() + at, '\n')); };
+  const std::string dotLine = "reply-without-words@" + std::to_string(lineOf(dot));
+  const std::string bangLine = "reply-without-words@" + std::to_string(lineOf(bang));
+  shipped[dot] = ',';
+  EXPECT_EQ(Kinds(checker::CheckKnowledge(shipped)), (Strings{dotLine, bangLine}));
 }
 
 // The keyword that answers a line: the first in file order found in it, as KeywordReply searches.
@@ -232,8 +275,29 @@ TEST_F(CheckerTest, ThePlaceholdersAreTheOnesThePickReplaces) {
 
 TEST_F(CheckerTest, LoaderNotesKeepTheirSeverity) {
   const text::Diagnostics notes = checker::CheckWords(OneOfEachWith({":SNOUN"}));
-  ASSERT_EQ(Kinds(notes), Strings{"empty-category@0"});
+  ASSERT_EQ(Kinds(notes), Strings{"empty-category@23"});
   EXPECT_EQ(notes[0].severity, text::Severity::kError);
+}
+
+TEST_F(CheckerTest, CategoryErrorsPointAtTheCategorysTag) {
+  std::string noSnounTag = OneOfEachWith({":SNOUN"});
+  noSnounTag.erase(noSnounTag.find(":SNOUN\r\n"), 8);
+  const struct {
+    const char* what;
+    std::string file;
+    const char* report;
+  } cases[] = {
+      {"an empty section", OneOfEachWith({":SNOUN"}), "ai_words.dat:23: error: :SNOUN has no entries"},
+      {"the first of two empty sections", OneOfEachWith({":SNOUN", ":SNOUN"}), "ai_words.dat:23: error: :SNOUN has no entries"},
+      {"no section at all", noSnounTag, "ai_words.dat: error: :SNOUN has no entries: there is no :SNOUN section in the file"},
+      {"entries that never finish", OneOfEachWith({":NOUN", "%"}),
+       "ai_words.dat:23: error: no entry under :NOUN can ever finish expanding its placeholders"},
+  };
+  for (const auto& c : cases) {
+    const text::Diagnostics notes = checker::CheckWords(c.file);
+    ASSERT_EQ(notes.size(), 1u) << c.what;
+    EXPECT_EQ(checker::FormatDiagnostic(notes[0]), c.report) << c.what;
+  }
 }
 
 TEST_F(CheckerTest, FormatIsTheGnuOne) {
@@ -298,7 +362,9 @@ TEST_F(CheckerTest, RunReportsAndGivesTheStatus) {
       EXPECT_EQ(fake::Output(), c.output) << testing::PrintToString(c.args);
     }
   }
-  EXPECT_NE(fake::Output().find("empty.dat: error: :PREP has no entries\n"), std::string::npos) << fake::Output();
+  EXPECT_NE(fake::Output().find("empty.dat: error: :PREP has no entries: there is no :PREP section in the file\n"),
+            std::string::npos)
+      << fake::Output();
   EXPECT_EQ(fake::ErrorOutput(), "");
 }
 

@@ -115,20 +115,24 @@ TEST_F(WordFileTest, CategoriesThatCanNeverGiveAWordAreFound) {
     const char* what;
     std::string contents;
     int unusable;
-    const char* kind;  // the last note, on the file as a whole
+    const char* kind;  // the last note, on the category's first tag (0: there is none)
   } files[] = {
       {"every category has a plain entry", OneOfEach(), 0, ""},
       {"a placeholder that leads to a usable category", OneOfEachWith({":ADJECTIVE", "%-shaped"}), 0, ""},
       {"a loop broken by one plain noun", OneOfEachWith({":NOUN", "^ thing", "cat", ":ADJECTIVE", "%-ish"}), 0, ""},
-      {"\"%\" as the only noun", OneOfEachWith({":NOUN", "%"}), 3, "never-finishes@0"},
+      {"\"%\" as the only noun", OneOfEachWith({":NOUN", "%"}), 3, "never-finishes@23"},
       {"noun and adjective only lead to each other", OneOfEachWith({":NOUN", "^ thing", ":ADJECTIVE", "%-ish", "very ^"}),
-       3, "never-finishes@0"},
+       3, "never-finishes@23"},
       {"adverbs through adjectives with too few ADVERB entries",
-       OneOfEachWith({":ADJECTIVE", "$", ":PLACE", "[^", ":PREP", "^"}), 1, "never-finishes@0"},
+       OneOfEachWith({":ADJECTIVE", "$", ":PLACE", "[^", ":PREP", "^"}), 1, "never-finishes@19"},
       {"the same with three ADVERB entries", OneOfEachWith({":ADJECTIVE", "$", ":PLACE", "[^", ":PREP", "^", ":ADVERB",
                                                             "a", "b", "c"}),
        0, ""},
-      {"no adjectives at all", OneOfEachWith({":ADJECTIVE"}), 5, "empty-category@0"},
+      {"no adjectives at all", OneOfEachWith({":ADJECTIVE"}), 5, "empty-category@23"},
+      {"no adjective section at all", WordFileText({":PREP", "under", ":PLACE", "zoo", ":NOUN", "cat", ":PLURAL", "dogs",
+                                                    ":ADVERB", "oddly", ":NAME", "nurse", ":VERB", "lick", ":PVERB",
+                                                    "singing", ":SNOUN", "jam", ":EXCLAM", "Wow", ":TRANS", "so"}),
+       5, "empty-category@0"},
   };
   for (const auto& f : files) {
     text::Diagnostics notes;
