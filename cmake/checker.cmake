@@ -8,10 +8,16 @@ add_executable(dorvish-check ${CMAKE_SOURCE_DIR}/src/tools/dorvish_check_main.cc
 target_link_libraries(dorvish-check PRIVATE dorvish_checker dorvish_core dorvish_posix)
 # Built beside dorvish, whose build copies the word file there: the checker's default.
 add_dependencies(dorvish-check dorvish)
+# Linked like dorvish, with the C++ runtime in, so the package depends on libc alone.
+if(NOT DORVISH_SANITIZE)
+  target_link_options(dorvish-check PRIVATE -static-libstdc++ -static-libgcc)
+endif()
 
-target_link_libraries(dorvish_tests PRIVATE dorvish_checker)
-target_compile_definitions(dorvish_e2e_tests PRIVATE DORVISH_CHECK_BINARY="$<TARGET_FILE:dorvish-check>")
-add_dependencies(dorvish_e2e_tests dorvish-check)
+if(TARGET dorvish_tests)
+  target_link_libraries(dorvish_tests PRIVATE dorvish_checker)
+  target_compile_definitions(dorvish_e2e_tests PRIVATE DORVISH_CHECK_BINARY="$<TARGET_FILE:dorvish-check>")
+  add_dependencies(dorvish_e2e_tests dorvish-check)
+endif()
 
 # Installed, the checker finds the program's word file through the program's directory, which
 # the install rules (read after this file) name.

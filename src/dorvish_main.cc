@@ -1,4 +1,11 @@
+#include <string>
+#include <vector>
+
+#include "driver/command_line.h"
 #include "driver/lifecycle.h"
 #include "platform/platform.h"
 
-int main() { platform::ExitProgram(driver::RunProgram()); }
+int main(int argc, char** argv) {
+  const int status = driver::HandleCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  platform::ExitProgram(status >= 0 ? status : driver::RunProgram());
+}

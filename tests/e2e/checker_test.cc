@@ -8,37 +8,12 @@
 
 namespace {
 
-struct CheckerRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using CheckerRun = e2e::CommandRun;
 
 // Runs the checker with the arguments in dir; standard output and error are kept apart.
 CheckerRun RunChecker(const std::string& dir, const std::vector<std::string>& args,
-               const std::string& binary = DORVISH_CHECK_BINARY) {
-  const std::string out_path = dir + "/.out";
-  const std::string err_path = dir + "/.err";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(120);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0) _exit(121);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(122);
-  }
-  CheckerRun run;
-  int st = 0;
-  if (pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st)) run.status = WEXITSTATUS(st);
-  run.out = e2e::ReadFile(out_path);
-  run.err = e2e::ReadFile(err_path);
-  return run;
+                      const std::string& binary = DORVISH_CHECK_BINARY) {
+  return e2e::RunCommand(dir, binary, args);
 }
 
 // Lines joined with CR LF, as both data files hold them.

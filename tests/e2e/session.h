@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "visible.h"
 
@@ -316,6 +317,44 @@ inline void StartAtFirstPrompt(Session& s, const WorkDir& dir, Session::Mode mod
     if (from >= answers.size()) break;
   }
   ASSERT_TRUE(s.WaitForPrompt()) << s.Transcript();
+}
+
+// What a command run to its end left: its exit status (-1 when it did not exit) and what it
+// wrote to standard output and standard error, kept apart.
+struct CommandRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs binary with the arguments in dir, its standard input empty, and waits for its end.
+inline CommandRun RunCommand(const std::string& dir, const std::string& binary, const std::vector<std::string>& args) {
+  const std::string out_path = dir + "/.out";
+  const std::string err_path = dir + "/.err";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(120);
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(121);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(122);
+  }
+  CommandRun run;
+  int st = 0;
+  if (pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st)) run.status = WEXITSTATUS(st);
+  run.out = ReadFile(out_path);
+  run.err = ReadFile(err_path);
+  unlink(out_path.c_str());
+  unlink(err_path.c_str());
+  return run;
 }
 
 }  // namespace e2e

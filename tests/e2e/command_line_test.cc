@@ -1,0 +1,73 @@
+// The program's command line: the two usual options answer and end, every other argument is
+// refused, and neither reads or writes the data files or starts a conversation.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/session.h"
+
+namespace {
+
+// The names in a directory, "." and ".." left out.
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* out;  // a pattern the whole standard output matches
+  const char* err;  // standard error exactly
+};
+
+const char* const kHelp =
+    "Usage: dorvish \\[OPTION\\]\n(.+\n)+\n  -h, --help     display this help and exit\n"
+    "      --version  output version information and exit\n";
+const char* const kTryHelp = "; try 'dorvish --help' for more information\n";
+
+const Case kCases[] = {
+    {"Help", {"--help"}, 0, kHelp, ""},
+    {"ShortHelp", {"-h"}, 0, kHelp, ""},
+    {"Version", {"--version"}, 0, "dorvish \\(Dorvish\\) [0-9]+\\.[0-9]+\\.[0-9]+\n", ""},
+    // The first argument decides, as with the usual commands.
+    {"HelpBeforeAnother", {"--help", "--bogus"}, 0, kHelp, ""},
+    {"UnknownOption", {"--bogus"}, 2, "", "dorvish: unrecognized option '--bogus'"},
+    {"ShortVersionIsNotAnOption", {"-v"}, 2, "", "dorvish: unrecognized option '-v'"},
+    {"UnambiguousPrefixIsNotAccepted", {"--vers"}, 2, "", "dorvish: unrecognized option '--vers'"},
+    {"OptionWithAValue", {"--help=all"}, 2, "", "dorvish: unrecognized option '--help=all'"},
+    {"EndOfOptions", {"--"}, 2, "", "dorvish: unrecognized option '--'"},
+    {"FileName", {"Dorvish.dat"}, 2, "", "dorvish: unexpected argument 'Dorvish.dat'"},
+    {"Empty", {""}, 2, "", "dorvish: unexpected argument ''"},
+    {"UnknownBeforeHelp", {"-x", "--help"}, 2, "", "dorvish: unrecognized option '-x'"},
+};
+
+class CommandLine : public testing::TestWithParam<Case> {};
+
+// Run from an empty directory: none of these needs the data files, and none is left behind.
+TEST_P(CommandLine, AnswersOrRefusesWithoutConversing) {
+  const Case& c = GetParam();
+  e2e::WorkDir dir;
+  unlink(dir.File("Dorvish.Nam").c_str());
+  unlink(dir.File("Dorvish.dat").c_str());
+  const e2e::CommandRun run = e2e::RunCommand(dir.Path(), DORVISH_BINARY, c.args);
+  EXPECT_EQ(run.status, c.status) << run.out << run.err;
+  EXPECT_TRUE(std::regex_match(run.out, std::regex(c.out))) << e2e::Visible(run.out);
+  EXPECT_EQ(run.err, c.status == 0 ? std::string() : c.err + std::string(kTryHelp));
+  EXPECT_TRUE(Listing(dir.Path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
