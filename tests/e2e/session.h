@@ -149,13 +149,19 @@ class Session {
   }
 
   // Sends bytes as if typed.
+  // A program that has already ended (a refused file, say) closes its input: the write then
+  // fails with EPIPE instead of killing the test with SIGPIPE.
   void Type(const std::string& keys) {
+    struct sigaction ignore{}, saved{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &saved);
     size_t done = 0;
     while (done < keys.size()) {
       ssize_t w = write(in_fd_, keys.data() + done, keys.size() - done);
-      if (w <= 0) return;
+      if (w <= 0) break;
       done += static_cast<size_t>(w);
     }
+    sigaction(SIGPIPE, &saved, nullptr);
   }
 
   // Closes our end of the program's standard output (pipe mode only): its next write fails.
