@@ -132,8 +132,10 @@ class ShippedWordsSpelling : public testing_support::FakePlatformTest {
     }
   }
 
-  // The share of placeholder-free entries whose text turned up somewhere in what was kept.
-  void PrintShareReached() const {
+  // How much of the file the free run reached by itself: the placeholder-free entries whose
+  // text turned up in what it kept, and the words of the direct drive (entries and all their
+  // forms) that it made too.
+  void PrintShareReached(const std::set<std::string>& driven) const {
     int plain = 0, reached = 0;
     for (int c = 1; c <= words::kWordCategoryCount; ++c) {
       const auto category = static_cast<WordCategory>(c);
@@ -144,7 +146,10 @@ class ShippedWordsSpelling : public testing_support::FakePlatformTest {
         if (texts_.find(entry) != std::string::npos) ++reached;
       }
     }
-    printf("free run: %d of %d plain entries reached (%.1f%%)\n", reached, plain, 100.0 * reached / plain);
+    int made = 0;
+    for (const std::string& w : driven) made += returned_.count(w) + printed_.count(w) > 0;
+    printf("free run: %d of %d plain entries reached (%.1f%%), %d of %zu words of the entries and their forms (%.1f%%)\n",
+           reached, plain, 100.0 * reached / plain, made, driven.size(), 100.0 * made / driven.size());
   }
 
   long words_checked_ = 0;
@@ -156,9 +161,13 @@ class ShippedWordsSpelling : public testing_support::FakePlatformTest {
 
 TEST_F(ShippedWordsSpelling, EveryGeneratedWordIsADictionaryWord) {
   DriveEveryEntry();
-  texts_.clear();  // the share reached is measured on the free run alone
+  // The shares reached are measured on the free run alone.
+  const std::set<std::string> driven = returned_;
+  texts_.clear();
+  returned_.clear();
   RunEverythingOverSeeds();
-  PrintShareReached();
+  PrintShareReached(driven);
+  returned_.insert(driven.begin(), driven.end());
 
   // The built-in person names are no English words and are not checked.
   std::set<std::string> names;
