@@ -2,8 +2,6 @@
 // generously, and gives words and stories without ever reaching the nesting bounds.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "driver/state.h"
@@ -14,24 +12,18 @@
 #include "test_support.h"
 #include "words/generators.h"
 #include "words/word_file.h"
+#include "words/word_fixture.h"
 
 namespace {
 
 using words::WordCategory;
-
-std::string ShippedWordFile() {
-  std::ifstream in(std::string(DORVISH_DATA_DIR) + "/ai_words.dat", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class ShippedWordFileTest : public testing_support::FakePlatformTest {
  protected:
   void SetUp() override {
     FakePlatformTest::SetUp();
     words::InitWordUnit();
-    contents_ = ShippedWordFile();
+    contents_ = word_fixture::ShippedWordFile();
     ASSERT_FALSE(contents_.empty());
     words::LoadWordsFrom(contents_, &notes_);
   }
