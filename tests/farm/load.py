@@ -42,6 +42,7 @@ BYE_ATTEMPTS = 5
 READ_TIMEOUT = 20.0     # seconds for any one expected piece of output
 CONNECT_TIMEOUT = 10.0
 STATS_TIMEOUT = 5.0
+KILL_SETTLE = 0.5       # seconds after a kill in which bytes already on their way may still arrive
 
 
 class Stream:
@@ -117,6 +118,7 @@ class Conversation:
         self.stage = ""         # what it was waiting for when it ended otherwise
         self.reply_times = []   # seconds from the Enter byte to the next prompt, per line
         self.offset = 0.0       # held: seconds to wait after the barrier before answering
+        self.goodbye_at = None  # when "Goodbye!" arrived
 
 
 def failed(conv, outcome, stage):
@@ -134,7 +136,7 @@ async def converse(conv, address, think, clock, at_prompt=None, go=None):
     conv.started = clock()
     s = Stream(reader, writer)
     try:
-        return await talk(conv, s, think, at_prompt, go)
+        return await talk(conv, s, think, clock, at_prompt, go)
     finally:
         conv.ended = clock()
         if at_prompt is not None:
@@ -142,7 +144,7 @@ async def converse(conv, address, think, clock, at_prompt=None, go=None):
         s.close()
 
 
-async def talk(conv, s, think, at_prompt, go):
+async def talk(conv, s, think, clock, at_prompt, go):
     got = await s.wait_for([NAME_QUESTION])
     if got != 0:
         return failed(conv, got, "the name question")
@@ -175,6 +177,7 @@ async def talk(conv, s, think, at_prompt, go):
         await s.send(b"bye\r\n")
         got = await s.wait_for([GOODBYE, PENDING])
         if got == 0:
+            conv.goodbye_at = clock()
             if await s.read_to_end() != "closed":
                 return failed(conv, "timeout", "the connection to close after goodbye")
             conv.outcome = "goodbye"
@@ -377,11 +380,13 @@ async def run_lost(args, report, names):
             report.fail(f"{describe(c)} hung: nothing came while waiting for {c.stage}")
         elif c.outcome != "goodbye" and c.host not in (lost_name, None):
             report.fail(f"{describe(c)} on a host still up ended early: {c.outcome} while waiting for {c.stage}")
-        elif c.outcome != "goodbye" and c.started < t_kill:
-            pass   # held by the lost host when it went: its connection was closed
-        elif c.outcome != "goodbye":
-            report.fail(f"{describe(c)} started after {lost_server} was lost and was not served: "
+        elif c.outcome != "goodbye" and c.started > t_down:
+            report.fail(f"{describe(c)} started after {lost_server} was marked down and was not served: "
                         f"{c.outcome} while waiting for {c.stage}")
+        # Any other that ended early was held by the lost host, or sent to it in the moment
+        # before HAProxy marked it down: its connection was closed, which is what a loss does.
+        if c.host == lost_name and c.goodbye_at is not None and c.goodbye_at > t_kill + KILL_SETTLE:
+            report.fail(f"{describe(c)} was said goodbye to {c.goodbye_at - t_kill:.2f} s after its host was lost")
         if c.host == lost_name and c.started > t_down:
             report.fail(f"{describe(c)} started after {lost_server} was marked down but was sent to it")
     if on_lost_at_kill == 0:
