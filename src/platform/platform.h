@@ -36,8 +36,8 @@ void RestoreConsole();
 // not follow a carriage return arrives as 13 and one that does is dropped, so Enter arrives as
 // 13 however the lines end. From a terminal, the terminal's erase key (the Backspace key,
 // usually 127) arrives as 8. Returns -1 when the input has ended or cannot be read, and
-// kResumedAfterStop instead of a byte when the program was stopped (the stop key, Ctrl-Z) while
-// it waited for keys and has since been continued, the terminal set up again: nothing was read,
+// kResumedAfterStop instead of a byte when the program was stopped (the stop key, Ctrl-Z) in raw
+// mode since the last read of keys and has been continued, the terminal set up again: nothing was read,
 // but the screen may have been another program's meanwhile, so the line being typed is worth
 // showing again. A continue that follows no stop of ours gives nothing.
 constexpr int kResumedAfterStop = -2;

@@ -24,10 +24,10 @@ struct termios saved_termios;
 volatile sig_atomic_t terminal_saved = 0;  // saved_termios holds the settings to restore
 volatile sig_atomic_t raw_active = 0;      // the terminal is in our raw mode now
 struct termios raw_termios;
-// A stop that comes while the program waits for keys is followed, once continued, by a
-// kResumedAfterStop from the read, so the line editor can show its line again.
-volatile sig_atomic_t waiting_for_keys = 0;       // blocked in the read of the next keys
-volatile sig_atomic_t resumed_while_waiting = 0;  // stopped there and continued since
+// A stop in raw mode is followed, once continued, by a kResumedAfterStop from the next read
+// of keys, so the line editor can show its line again. It is recorded whatever the program
+// was doing at the stop: a key typed just before Ctrl-Z may still be being echoed.
+volatile sig_atomic_t resumed_after_stop = 0;  // stopped in raw mode and continued since
 
 bool input_is_terminal = false;
 // The terminal's own erase key (usually DEL, 127): the Backspace key of the user's terminal,
@@ -70,7 +70,7 @@ void OnStop(int) {
   if (was_raw) {
     ApplyRaw();
     // Meanwhile the screen was the shell's: the line editor shows its line again.
-    if (waiting_for_keys) resumed_while_waiting = 1;
+    resumed_after_stop = 1;
   }
   errno = saved_errno;
 }
@@ -101,14 +101,11 @@ int NextRawByte() {
   if (input_next < input_length) return static_cast<unsigned char>(input_buffer[input_next++]);
   if (input_ended) return -1;
   for (;;) {
-    waiting_for_keys = 1;
-    if (resumed_while_waiting) {
-      waiting_for_keys = 0;
-      resumed_while_waiting = 0;
+    if (resumed_after_stop) {
+      resumed_after_stop = 0;
       return kResumedAfterStop;
     }
     ssize_t r = read(STDIN_FILENO, input_buffer, sizeof input_buffer);
-    waiting_for_keys = 0;
     if (r > 0) {
       input_length = r;
       input_next = 1;
