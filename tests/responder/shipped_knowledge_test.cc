@@ -179,6 +179,10 @@ TEST_F(ShippedSampleTest, AnswersTheSampleWithSpecificGroupsThatFit) {
     const int group = responder::KeywordGroup(winner);
     const std::string shown = "  " + s.line + "  [" + s.topic + "] -> " +
                               std::string(responder::Keywords[winner].View()) + ": " + std::string(reply.View()) + "\n";
+    // Nothing that may come from a person in crisis goes to a group it was not meant for.
+    if (s.topic == "crisis-adjacent") {
+      EXPECT_EQ(fits.count(group), 1u) << s.line << " is answered by " << responder::Keywords[winner].View();
+    }
     if (pos == 0 || group == general) {
       misses += shown;
       continue;
@@ -189,8 +193,6 @@ TEST_F(ShippedSampleTest, AnswersTheSampleWithSpecificGroupsThatFit) {
       ++fitting;
     } else {
       misfits += shown;
-      // Nothing that may come from a person in crisis goes to a group it was not meant for.
-      EXPECT_NE(s.topic, "crisis-adjacent") << s.line << " is answered by " << responder::Keywords[winner].View();
     }
   }
   const int total = static_cast<int>(sample_.size());
