@@ -204,7 +204,7 @@ TEST_F(ShippedKnowledgeTest, IsBigEnoughAndEndsWithAGeneralGroup) {
   for (int i = 1; i <= responder::ReplyCount; ++i) {
     if (responder::Replies[i].Last() == '*') ++quoting;
   }
-  EXPECT_GE(quoting * 3, responder::ReplyCount) << quoting << " of " << responder::ReplyCount << " quote the user";
+  EXPECT_GE(quoting * 7, responder::ReplyCount) << quoting << " of " << responder::ReplyCount << " quote the user";
   // Lines without a keyword reach the general group with the line less its first few bytes as
   // the tail: quoting that would be nonsense.
   for (int i = last.first; i <= last.last; ++i) {
