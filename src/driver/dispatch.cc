@@ -5,9 +5,9 @@
 
 #include "aiunit/engine.h"
 #include "console/console.h"
+#include "console/wrap.h"
 #include "driver/state.h"
 #include "driver/topic.h"
-#include "driver/wrap.h"
 #include "responder/keyword.h"
 #include "stories/story.h"
 #include "text/strings.h"
@@ -67,7 +67,7 @@ void SettlePendingQuestion() {
   } else {
     PendingQuestion = YesNoQuestion;
     ReplyLine = answers.nag;
-    WriteWrapped(ReplyLine);
+    console::WriteWrapped(ReplyLine);
     ReplyLine = "I asked you \"" + QuestionText + "\"";
     return;
   }
@@ -76,7 +76,7 @@ void SettlePendingQuestion() {
 
 void AnswerOrdinaryLine() {
   if (words::Random(2) == 0) {
-    responder::KeywordReply(ReplyLine);
+    responder::KeywordReply(InputLine, ReplyLine);
   } else {
     aiunit::EngineInput = InputLine;
     aiunit::EngineRespond();
@@ -95,13 +95,13 @@ void AnswerOrdinaryLine() {
 void TakeTurn() {
   console::WriteText("- ");
   DispatchTurn();
-  WriteWrapped(ReplyLine);
+  console::WriteWrapped(ReplyLine);
   console::NewLine();
 }
 
 void DispatchTurn() {
   // The "- " just written is not counted: a reply's first line may run two columns longer.
-  OutColumn = 1;
+  console::OutColumn = 1;
   ReplyLine = kDefaultAnswer;
 
   Text255 u = text::UpperCase(InputLine);

@@ -1,8 +1,8 @@
 #include "driver/user_input.h"
 
 #include "console/console.h"
+#include "console/wrap.h"
 #include "driver/state.h"
-#include "driver/wrap.h"
 #include "text/strings.h"
 
 namespace driver {
@@ -25,9 +25,9 @@ Text255 ReadUserLine(bool questionPending) {
     if (trimmed.Empty()) continue;
     if (questionPending && IsLeavingAttempt(trimmed)) {
       console::NewLine();
-      OutColumn = 1;
-      WriteWrapped("- I asked you a question. Please answer it before leaving.");
-      WriteWrapped("I asked you \"" + QuestionText + "\"");
+      console::OutColumn = 1;
+      console::WriteWrapped("- I asked you a question. Please answer it before leaving.");
+      console::WriteWrapped("I asked you \"" + QuestionText + "\"");
       console::NewLine();
       console::NewLine();
       continue;

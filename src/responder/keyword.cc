@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/state.h"
 #include "responder/knowledge.h"
 #include "responder/reflect.h"
 #include "text/strings.h"
@@ -145,8 +144,7 @@ void PunctuateReply(text::Text255& reply) {
   reply += ' ';
 }
 
-void KeywordReply(text::Text255& reply) {
-  text::Text255& input = driver::InputLine;
+void KeywordReply(text::Text255& input, text::Text255& reply) {
   while (IsOneOf(input.Last(), kTrailingPunctuation)) input.Truncate(input.Length() - 1);
 
   // A file without keywords has no group to fall back on: the caller's default answer stays.

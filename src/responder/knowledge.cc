@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/fatal.h"
+#include "fatal/fatal.h"
 #include "platform/platform.h"
 #include "responder/keyword.h"
 #include "text/strings.h"
@@ -164,13 +164,13 @@ void ReserveKnowledgeTables() {
   KeywordGroups = new (std::nothrow) ReplyRange[kKeywordCapacity + 1]();
   Keywords = new (std::nothrow) KeywordText[kKeywordCapacity + 1];
   Replies = new (std::nothrow) ReplyText[kReplyCapacity + 1];
-  if (!KeywordGroups || !Keywords || !Replies) driver::FatalError("cannot reserve the keyword tables", ENOMEM);
+  if (!KeywordGroups || !Keywords || !Replies) fatal::FatalError("cannot reserve the keyword tables", ENOMEM);
 }
 
 void LoadKnowledge() {
   std::string contents;
   int err = platform::ReadWholeFile(kFileName, contents);
-  if (err != 0) driver::FatalDataFileError(kFileName, err);
+  if (err != 0) fatal::FatalDataFileError(kFileName, err);
   LoadKnowledgeFrom(contents, nullptr);
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "driver/fatal.h"
+#include "fatal/fatal.h"
 #include "platform/platform.h"
 #include "text/strings.h"
 #include "words/generators.h"
@@ -210,7 +210,7 @@ Text255 ReadWordFile(const std::string& path) {
   if (!FileExists(path)) return "word file missing!";
   std::string contents;
   const int err = platform::ReadWholeFile(path, contents);
-  if (err != 0) driver::FatalError("cannot read " + path, err);
+  if (err != 0) fatal::FatalError("cannot read " + path, err);
   LoadWordsFrom(contents, nullptr);
   const int unusable = FirstUnusableCategory();
   if (unusable == 0) return Text255();

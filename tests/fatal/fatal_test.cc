@@ -1,5 +1,5 @@
 // The hint of the fatal report for a missing Dorvish.Nam or Dorvish.dat.
-#include "driver/fatal.h"
+#include "fatal/fatal.h"
 
 #include "test_support.h"
 
@@ -32,7 +32,7 @@ TEST_F(MissingFileHintTest, NamesTheInstalledTemplateFoundFromTheProgramsRealPat
     fake::Reset();
     fake::SetExecutablePath(c.executable);
     if (c.templatePresent) fake::Files()[c.templatePresent] = "Bob\r\n";
-    EXPECT_EQ(driver::MissingFileHint(c.fileName), c.expected) << c.executable;
+    EXPECT_EQ(fatal::MissingFileHint(c.fileName), c.expected) << c.executable;
   }
 }
 

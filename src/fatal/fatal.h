@@ -1,10 +1,10 @@
-// The program's one fatal path.
+// The program's one fatal path, at the bottom so that every layer may end the program through it.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace driver {
+namespace fatal {
 
 // Writes "dorvish: <what>: <reason> (error <err>)" and any hint on one line to standard error,
 // restores the terminal and ends the program with status err. Nothing is saved.
@@ -18,4 +18,4 @@ namespace driver {
 // (Dorvish.Nam, Dorvish.dat) cannot be read: where a copy of it can be had.
 std::string MissingFileHint(std::string_view fileName);
 
-}  // namespace driver
+}  // namespace fatal

@@ -1,11 +1,10 @@
-#include "driver/fatal.h"
+#include "fatal/fatal.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "platform/platform.h"
-#include "words/word_file.h"
 
 // Where an installed copy keeps its pieces, relative to the install prefix. The install rules
 // pass the layout they use; these defaults match them.
@@ -16,7 +15,7 @@
 #define DORVISH_TEMPLATE_SUBDIR "share/dorvish"
 #endif
 
-namespace driver {
+namespace fatal {
 
 namespace {
 
@@ -24,7 +23,8 @@ namespace {
 // path, so the prefix is right wherever the package or `cmake --install` put it); empty when
 // the program does not run from an installed layout or the template is not there.
 std::string InstalledTemplate(std::string_view fileName) {
-  const std::string programDir = words::ProgramDirectory();
+  const std::string program = platform::ExecutablePath();
+  const std::string programDir = program.substr(0, program.rfind('/') + 1);
   const std::string suffix = std::string(DORVISH_PROGRAM_SUBDIR) + "/";
   if (programDir.size() <= suffix.size() ||
       programDir.compare(programDir.size() - suffix.size(), suffix.size(), suffix) != 0 ||
@@ -64,4 +64,4 @@ std::string MissingFileHint(std::string_view fileName) {
   return "a sample " + std::string(fileName) + " ships in the data/ folder";
 }
 
-}  // namespace driver
+}  // namespace fatal
