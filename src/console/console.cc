@@ -22,6 +22,7 @@ void EraseOne() {
 
 void WriteByte(uint8_t b) {
   int err = platform::WriteOutputByte(b);
+  fatal::NoteOutputByte(b, err);
   if (err != 0) fatal::FatalError("cannot write to standard output", err);
 }
 

@@ -1,9 +1,59 @@
-// The hint of the fatal report for a missing Dorvish.Nam or Dorvish.dat.
+// The fatal report: where it starts on the screen, and its hint for a missing Dorvish.Nam or
+// Dorvish.dat.
 #include "fatal/fatal.h"
 
+#include <cerrno>
+#include <cstdlib>
+
+#include "console/console.h"
 #include "test_support.h"
 
 namespace {
+
+class FatalReportTest : public testing_support::FakePlatformTest {
+ protected:
+  void SetUp() override {
+    FakePlatformTest::SetUp();
+    fatal::NoteOutputByte('\n', 0);  // whatever an earlier test left on the line
+  }
+};
+
+constexpr const char* kReport = "dorvish: cannot read Dorvish.dat: No such file or directory (error 2)\n";
+
+TEST_F(FatalReportTest, EndsAStartedOutputLineBeforeTheReport) {
+  struct Case {
+    const char* name;
+    const char* before;    // what the console wrote before the report
+    const char* expected;  // standard output after it
+  };
+  const Case cases[] = {
+      {"mid-line", "Hold on one moment while I do something. I'll be\r\nright back. ", "Hold on one moment while I do something. I'll be\r\nright back. \r\n"},
+      {"prompt only", ">", ">\r\n"},
+      {"at a line start", "KIVO\r\n", "KIVO\r\n"},
+      {"after an empty line", "\r\n\r\n", "\r\n\r\n"},
+      {"nothing written", "", ""},
+  };
+  for (const Case& c : cases) {
+    fake::Reset();
+    fatal::NoteOutputByte('\n', 0);
+    console::WriteText(c.before);
+    fatal::WriteFatalReport("cannot read Dorvish.dat", ENOENT);
+    EXPECT_EQ(fake::Output(), c.expected) << c.name;
+    EXPECT_EQ(fake::ErrorOutput(), kReport) << c.name;
+  }
+}
+
+// A failed write marks standard output as gone for the rest of the run, so this runs in a child.
+TEST_F(FatalReportTest, WritesNothingMoreToAFailedOutput) {
+  EXPECT_EXIT(
+      {
+        console::WriteText("right");
+        fatal::NoteOutputByte(' ', EPIPE);  // as the console notes a write that failed
+        fatal::WriteFatalReport("cannot write to standard output", EPIPE);
+        std::exit(fake::Output() == "right" && fake::ErrorOutput().find("(error 32)") != std::string::npos ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 class MissingFileHintTest : public testing_support::FakePlatformTest {};
 
