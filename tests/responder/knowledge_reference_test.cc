@@ -11,6 +11,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using text::Text255;
 
 struct Tables {
@@ -133,7 +134,7 @@ TEST_F(KnowledgeReferenceTest, FilesMadeToTripAFasterReader) {
       {"the file ends inside a group", "HI\r\n!\r\nHello\r\n"},
       {"groups without replies or keywords", "A\r\n!\r\n.\r\n!\r\nOnly\r\n.\r\nB\r\n!\r\n.\r\n"},
       {"long lines cut", longLine + "\r\n!\r\n" + longLine + "*\r\n.\r\n"},
-      {"NUL and high bytes", std::string("H\0I\r\n!\r\n\xe9t\xe9\r\n.\r\n", 17)},
+      {"NUL and high bytes", "H\0I\r\n!\r\n\xe9t\xe9\r\n.\r\n"s},
       {"over capacity", [] {
          std::string s;
          for (int i = 0; i < 450; ++i) s += "K" + std::to_string(i) + "\r\n!\r\nR" + std::to_string(i) + "\r\nS\r\n.\r\n";

@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using text::Text255;
 using words::WordCategory;
 
@@ -128,7 +129,7 @@ TEST_F(WordFileReferenceTest, FilesMadeToTripAFasterReader) {
       {"long entry cut to 21", ":NOUN\r\nabcdefghijklmnopqrstuvwxyz\r\n"},
       {"long line cut to 255", ":NOUN\r\n" + longLine + "\r\n" + longLine + "\ncat\r\ndog\r\n"},
       {"a CR past byte 255", ":NOUN\r\n" + longLine + "\r\n:END\r\n"},
-      {"NUL and high bytes", std::string(":NOUN\r\nc\0t\r\n\xe9l\xe8ve\r\n\xff\r\n", 24)},
+      {"NUL and high bytes", ":NOUN\r\nc\0t\r\n\xe9l\xe8ve\r\n\xff\r\n"s},
       {"over capacity", [] {
          std::string s = ":PREP\r\n";
          for (int i = 0; i < 60; ++i) s += "p" + std::to_string(i) + "\r\n";
