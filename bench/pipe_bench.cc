@@ -1,7 +1,8 @@
 // The real program end to end: a scripted conversation over pipes against the floor program,
-// the time from start to the first prompt, and peak resident memory at two conversation
-// lengths. Prints one "key value" line per figure for bench/run to put into its table.
-//   dorvish_pipe_bench [--lines N] [--runs N] [--startup-runs N] [--rss-turns N,N]
+// the time from start to the first prompt, a whole short run against the floor of its work,
+// and peak resident memory at two conversation lengths. Prints one "key value" line per figure
+// for bench/run to put into its table.
+//   dorvish_pipe_bench [--lines N] [--runs N] [--startup-runs N] [--whole-runs N] [--rss-turns N,N]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -68,10 +69,14 @@ bool MoreScript(Script& script) {
   return !script.piece.empty();
 }
 
+enum class Output { kRead, kStopAtPrompt, kDiscard };
+
 // Runs argv in dir with input on a pipe and the output on another, read and counted as it
-// comes. With stop_at_prompt the input is closed as soon as the first prompt shows.
+// comes. With kStopAtPrompt the input is closed as soon as the first prompt shows; with
+// kDiscard the output goes to /dev/null, so that no reader's wake-ups are timed with the run.
 Run RunOnce(const std::string& dir, const std::vector<std::string>& argv, Script input,
-            bool stop_at_prompt = false) {
+            Output output = Output::kRead) {
+  const bool stop_at_prompt = output == Output::kStopAtPrompt;
   Run run;
   int to_child[2], from_child[2];
   if (pipe(to_child) != 0 || pipe(from_child) != 0) return run;
@@ -79,6 +84,11 @@ Run RunOnce(const std::string& dir, const std::vector<std::string>& argv, Script
   pid_t pid = fork();
   if (pid == 0) {
     dup2(to_child[0], 0);
+    if (output == Output::kDiscard) {
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, from_child[1]);
+      close(null);
+    }
     dup2(from_child[1], 1);
     close(to_child[0]);
     close(to_child[1]);
@@ -101,6 +111,15 @@ Run RunOnce(const std::string& dir, const std::vector<std::string>& argv, Script
     in = -1;
   };
   if (input.turns < 0 && !stop_at_prompt) close_input();
+  if (output == Output::kDiscard) {
+    // Nothing to read: the whole script goes at once (a short one fits the pipe), then the end.
+    while (in >= 0 && MoreScript(input)) {
+      ssize_t w = write(in, input.piece.data() + input.written, input.piece.size() - input.written);
+      if (w < 0 && errno != EAGAIN) break;
+      if (w > 0) input.written += static_cast<size_t>(w);
+    }
+    close_input();
+  }
   char previous = 0;
   char buffer[65536];
   while (out >= 0) {
@@ -166,12 +185,13 @@ bool Converses(const Run& r) { return r.status == 0 || r.status == 255; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  int lines = 10000, runs = 5, startup_runs = 50, rss_small = 1000, rss_large = 100000;
+  int lines = 10000, runs = 5, startup_runs = 50, whole_runs = 200, rss_small = 1000, rss_large = 100000;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
     if (flag == "--lines") lines = std::atoi(argv[i + 1]);
     else if (flag == "--runs") runs = std::atoi(argv[i + 1]);
     else if (flag == "--startup-runs") startup_runs = std::atoi(argv[i + 1]);
+    else if (flag == "--whole-runs") whole_runs = std::atoi(argv[i + 1]);
     else if (flag == "--rss-turns") std::sscanf(argv[i + 1], "%d,%d", &rss_small, &rss_large);
     else {
       std::fprintf(stderr, "unknown option %s\n", argv[i]);
@@ -182,6 +202,7 @@ int main(int argc, char** argv) {
   const std::string dir = MakeWorkDir();
   const std::string program = DORVISH_BINARY;
   const std::string floor = DORVISH_FLOOR_BINARY;
+  const std::string run_floor = DORVISH_RUN_FLOOR_BINARY;
   int failures = 0;
 
   // End to end over a pipe, the program and the floor side by side, alternating.
@@ -211,7 +232,7 @@ int main(int argc, char** argv) {
   // Start-up to the first prompt; the input is then closed and the program ends (255).
   std::vector<double> startup_s;
   for (int r = 0; r < startup_runs; ++r) {
-    Run s = RunOnce(dir, {program}, none, true);
+    Run s = RunOnce(dir, {program}, none, Output::kStopAtPrompt);
     if (s.prompt_seconds == 0) ++failures;
     startup_s.push_back(s.prompt_seconds);
   }
@@ -220,6 +241,28 @@ int main(int argc, char** argv) {
   for (int r = 0; r < startup_runs; ++r) floor_startup_s.push_back(RunOnce(dir, {floor, "2"}, none).prompt_seconds);
   std::printf("startup_runs %d\nstartup_median_ms %.3f\nstartup_floor_median_ms %.3f\n", startup_runs,
               Median(startup_s) * 1e3, Median(floor_startup_s) * 1e3);
+
+  // A whole short run, the name confirmed and then BYE, against the floor that does the same
+  // unavoidable work; the output goes to /dev/null, and the two alternate so that both see the
+  // same machine.
+  const Script yes_bye = ScriptOf(0);
+  Run whole = RunOnce(dir, {program}, yes_bye);
+  if (whole.status != 0) {
+    std::fprintf(stderr, "the program ended with status %d on yes and bye\n", whole.status);
+    ++failures;
+  }
+  std::vector<double> whole_s, whole_floor_s;
+  for (int r = 0; r < whole_runs; ++r) {
+    Run p = RunOnce(dir, {program}, yes_bye, Output::kDiscard);
+    Run f = RunOnce(dir, {run_floor, std::to_string(whole.out_bytes)}, yes_bye, Output::kDiscard);
+    if (p.status != 0 || f.status != 0) ++failures;
+    whole_s.push_back(p.seconds);
+    whole_floor_s.push_back(f.seconds);
+  }
+  // The floor's byte count, checked once over a pipe.
+  if (RunOnce(dir, {run_floor, std::to_string(whole.out_bytes)}, yes_bye).out_bytes != whole.out_bytes) ++failures;
+  std::printf("whole_runs %d\nwhole_out_bytes %lld\nwhole_median_ms %.3f\nwhole_floor_median_ms %.3f\n", whole_runs,
+              whole.out_bytes, Median(whole_s) * 1e3, Median(whole_floor_s) * 1e3);
 
   // Peak resident memory, short and long conversations.
   Run small = RunOnce(dir, {program}, ScriptOf(rss_small));

@@ -3,11 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "aiunit/engine.h"
+#include "console/wrap.h"
 #include "counting_platform.h"
 #include "driver/dispatch.h"
 #include "driver/lifecycle.h"
 #include "driver/state.h"
-#include "driver/wrap.h"
 #include "lines.h"
 #include "responder/keyword.h"
 #include "stories/story.h"
@@ -65,9 +65,9 @@ void BM_KeywordReply(benchmark::State& state) {
   size_t i = 0;
   text::Text255 reply;
   for (auto _ : state) {
-    driver::InputLine = ScriptLine(i++);
+    text::Text255 line = ScriptLine(i++);
     reply = "I don't fully understand. ";
-    responder::KeywordReply(reply);
+    responder::KeywordReply(line, reply);
     benchmark::DoNotOptimize(reply);
   }
 }
@@ -79,7 +79,7 @@ void BM_TellStory(benchmark::State& state) {
   uint64_t before = bench::OutputBytes();
   text::Text255 line;
   for (auto _ : state) {
-    driver::OutColumn = 1;
+    console::OutColumn = 1;
     line = "";
     stories::TellStory(line, 0);
     benchmark::DoNotOptimize(line);

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "driver/state.h"
 #include "fuzz_platform.h"
 #include "responder/keyword.h"
 #include "responder/knowledge.h"
@@ -61,12 +60,11 @@ void CheckTables() {
 }
 
 void CheckReply(const text::Text255& typed, int lineNumber) {
-  driver::InputLine = typed;
+  text::Text255 left = typed;
   text::Text255 reply = "I don't fully understand. ";
   words::SetRandomSeed(static_cast<uint32_t>(lineNumber) * 2654435761u);
-  KeywordReply(reply);
+  KeywordReply(left, reply);
   // The line loses its trailing punctuation, nothing else.
-  const text::Text255& left = driver::InputLine;
   Check(left.Length() <= typed.Length());
   Check(left == text::LeftStr(typed, left.Length()));
   Check(std::string_view("!,./:;?").find(left.Last()) == std::string_view::npos || left.Empty());

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/wrap.h"
 #include "driver/state.h"
 #include "driver/topic.h"
-#include "driver/wrap.h"
 #include "fuzz_platform.h"
 #include "stories/sentence.h"
 #include "stories/story.h"
@@ -69,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < size; ++i) seed = seed * 31 + data[i];
   words::SetRandomSeed(seed);
   words::TopicEnabled = true;
-  driver::OutColumn = 1;
-  driver::WrapWidth = 60;
-  driver::LastOutChar = '\0';
+  console::OutColumn = 1;
+  console::WrapWidth = 60;
+  console::LastOutChar = '\0';
   words::TopicNoun = words::PickNoun();
 
   for (int round = 0; round < 300; ++round) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
+#include <random>
+#include <sstream>
 #include <string>
 
 #include "platform/fake_platform.h"
@@ -30,5 +33,26 @@ class FakePlatformTest : public ::testing::Test {
     words::SetRandomSeed(12345);
   }
 };
+
+// The shipped data file of that name, whole.
+inline std::string ShippedFile(const std::string& name) {
+  std::ifstream in(std::string(DORVISH_DATA_DIR) + "/" + name, std::ios::binary);
+  std::stringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+// Up to maxPieces pieces drawn from the list, now and then followed by a run of 250 to 269
+// bytes, so that some lines pass the 255 bytes a line keeps.
+template <size_t N>
+std::string RandomFileOf(std::mt19937& rng, const char* const (&pieces)[N], int maxPieces) {
+  std::string contents;
+  const int count = static_cast<int>(rng() % static_cast<unsigned>(maxPieces));
+  for (int i = 0; i < count; ++i) {
+    contents += pieces[rng() % N];
+    if (rng() % 50 == 0) contents += std::string(250 + rng() % 20, 'y');
+  }
+  return contents;
+}
 
 }  // namespace testing_support

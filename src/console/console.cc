@@ -1,6 +1,6 @@
 #include "console/console.h"
 
-#include "driver/fatal.h"
+#include "fatal/fatal.h"
 #include "platform/platform.h"
 
 namespace console {
@@ -34,7 +34,8 @@ void EraseOne() {
 
 void WriteByte(uint8_t b) {
   int err = platform::WriteOutputByte(b);
-  if (err != 0) driver::FatalError("cannot write to standard output", err);
+  fatal::NoteOutputByte(b, err);
+  if (err != 0) fatal::FatalError("cannot write to standard output", err);
   if (b == '\r' || b == '\n') {
     outputLine.Truncate(0);
   } else {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "driver/fatal.h"
+#include "fatal/fatal.h"
 #include "platform/platform.h"
 
 #ifndef DORVISH_VERSION
@@ -30,7 +30,7 @@ constexpr std::string_view kVersion = "dorvish (Dorvish) " DORVISH_VERSION "\n";
 int Print(std::string_view text) {
   for (char c : text) {
     const int err = platform::WriteOutputByte(static_cast<uint8_t>(c));
-    if (err != 0) FatalError("cannot write to standard output", err);
+    if (err != 0) fatal::FatalError("cannot write to standard output", err);
   }
   return 0;
 }

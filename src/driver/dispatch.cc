@@ -5,9 +5,9 @@
 
 #include "aiunit/engine.h"
 #include "console/console.h"
+#include "console/wrap.h"
 #include "driver/state.h"
 #include "driver/topic.h"
-#include "driver/wrap.h"
 #include "responder/crisis.h"
 #include "responder/keyword.h"
 #include "stories/story.h"
@@ -68,7 +68,7 @@ void SettlePendingQuestion() {
   } else {
     PendingQuestion = YesNoQuestion;
     ReplyLine = answers.nag;
-    WriteWrapped(ReplyLine);
+    console::WriteWrapped(ReplyLine);
     ReplyLine = "I asked you \"" + QuestionText + "\"";
     return;
   }
@@ -77,7 +77,7 @@ void SettlePendingQuestion() {
 
 void AnswerOrdinaryLine() {
   if (words::Random(2) == 0) {
-    responder::KeywordReply(ReplyLine);
+    responder::KeywordReply(InputLine, ReplyLine);
   } else {
     aiunit::EngineInput = InputLine;
     aiunit::EngineRespond();
@@ -96,13 +96,13 @@ void AnswerOrdinaryLine() {
 void TakeTurn() {
   console::WriteText("- ");
   DispatchTurn();
-  WriteWrapped(ReplyLine);
+  console::WriteWrapped(ReplyLine);
   console::NewLine();
 }
 
 void DispatchTurn() {
   // The "- " just written is not counted: a reply's first line may run two columns longer.
-  OutColumn = 1;
+  console::OutColumn = 1;
   ReplyLine = kDefaultAnswer;
 
   // Someone who speaks of suicide, self-harm or wanting to die gets the plain pointer to help

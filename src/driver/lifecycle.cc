@@ -4,11 +4,11 @@
 
 #include "aiunit/engine.h"
 #include "console/console.h"
+#include "console/wrap.h"
 #include "driver/dispatch.h"
 #include "driver/name_file.h"
 #include "driver/state.h"
 #include "driver/user_input.h"
-#include "driver/wrap.h"
 #include "platform/platform.h"
 #include "responder/crisis.h"
 #include "responder/knowledge.h"
@@ -33,19 +33,19 @@ void WriteBanner() {
 // again.
 Text255 ReadNameAnswer() {
   for (;;) {
-    WriteWrapped("- " + QuestionText + " ");
+    console::WriteWrapped("- " + QuestionText + " ");
     console::NewLine();
     console::NewLine();
     console::WriteText(">");
     Text255 answer = ReadUserLine(true);
     if (!responder::SpeaksOfCrisis(answer)) return answer;
     console::NewLine();
-    OutColumn = 1;
+    console::OutColumn = 1;
     console::WriteText("- ");
-    WriteWrapped(responder::kCrisisReply);
+    console::WriteWrapped(responder::kCrisisReply);
     console::NewLine();
     console::NewLine();
-    OutColumn = 1;
+    console::OutColumn = 1;
   }
 }
 
@@ -55,7 +55,7 @@ void AskName() {
   if (!(text::UpperCase(text::LeftStr(text::Trim(InputLine), 3)) == "YES")) {
     console::NewLine();
     console::NewLine();
-    OutColumn = 1;
+    console::OutColumn = 1;
     QuestionText = "What is your name then?";
     aiunit::EngineUserName = ReadNameAnswer();
   }
@@ -76,7 +76,7 @@ int RunProgram() {
   aiunit::EngineInit();
   StartUp();
   MainLoop();
-  OutColumn = 1;
+  console::OutColumn = 1;
   ShutDown();
   return 0;
 }
@@ -91,7 +91,7 @@ void StartUp() {
   words::TopicEnabled = true;
   aiunit::EngineName = "Dorvish";
   words::SeedRandomFromClock();
-  OutColumn = 1;
+  console::OutColumn = 1;
   aiunit::EngineUserName = LoadUserName();
   console::NewLine();
   console::NewLine();
@@ -100,24 +100,24 @@ void StartUp() {
   console::WriteLine("Mem-Free: " + text::Text255(std::to_string(platform::FreeMemoryBytes())));
   console::NewLine();
   console::NewLine();
-  OutColumn = 1;
-  WrapWidth = 50;
-  WriteWrapped("Hold on one moment while I do something. I'll be right back. ");
+  console::OutColumn = 1;
+  console::WrapWidth = 50;
+  console::WriteWrapped("Hold on one moment while I do something. I'll be right back. ");
   responder::LoadKnowledge();
   words::LoadWordFile();
-  WriteWrapped("I'm back. ");
+  console::WriteWrapped("I'm back. ");
   words::TopicNoun = words::PickNoun();
   console::NewLine();
   console::NewLine();
   QuitRequested = false;
-  OutColumn = 1;
-  WrapWidth = 60;
+  console::OutColumn = 1;
+  console::WrapWidth = 60;
   PendingQuestion = NoQuestion;
   AskName();
-  OutColumn = 1;
+  console::OutColumn = 1;
   console::NewLine();
   console::NewLine();
-  WriteWrapped("- Greetings, " + aiunit::EngineUserName +
+  console::WriteWrapped("- Greetings, " + aiunit::EngineUserName +
                "! Whenever you wish to leave, simply say \"BYE\". " +
                "But first, what do you want to talk about? Or maybe you " +
                "should tell me a little about yourself first?");
@@ -141,9 +141,9 @@ void MainLoop() {
 
 void ShutDown() {
   console::NewLine();
-  WriteWrapped("- Goodbye! See you later!");
+  console::WriteWrapped("- Goodbye! See you later!");
   console::NewLine();
-  OutColumn = 1;
+  console::OutColumn = 1;
   console::NewLine();
   WriteBanner();
   console::NewLine();

@@ -1,6 +1,6 @@
 #include "driver/name_file.h"
 
-#include "driver/fatal.h"
+#include "fatal/fatal.h"
 #include "platform/platform.h"
 
 namespace driver {
@@ -16,14 +16,14 @@ text::Text255 FirstNameLine(const std::string& contents) {
 text::Text255 LoadUserName() {
   std::string contents;
   int err = platform::ReadWholeFile(kNameFileName, contents);
-  if (err != 0) FatalDataFileError(kNameFileName, err);
+  if (err != 0) fatal::FatalDataFileError(kNameFileName, err);
   return FirstNameLine(contents);
 }
 
 void SaveUserName(const text::Text255& name) {
   std::string contents = name.Str() + "\r\n";
   int err = platform::ReplaceFile(kNameFileName, contents);
-  if (err != 0) FatalError(std::string("cannot write ") + kNameFileName, err);
+  if (err != 0) fatal::FatalError(std::string("cannot write ") + kNameFileName, err);
 }
 
 }  // namespace driver

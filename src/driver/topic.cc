@@ -1,7 +1,7 @@
 #include "driver/topic.h"
 
+#include "console/wrap.h"
 #include "driver/state.h"
-#include "driver/wrap.h"
 #include "stories/pieces.h"
 #include "stories/story.h"
 #include "text/strings.h"
@@ -35,7 +35,7 @@ constexpr TopicQuestion kTopicQuestions[9] = {
 
 void AskTopicQuestion() {
   stories::TellStory(ReplyLine, 2);
-  WriteWrapped(ReplyLine);
+  console::WriteWrapped(ReplyLine);
   const TopicQuestion& question = kTopicQuestions[words::Random(9)];
   ReplyLine = "";
   stories::AppendRow(ReplyLine, question.question, stories::Cast());

@@ -1,8 +1,8 @@
 #include "driver/user_input.h"
 
 #include "console/console.h"
+#include "console/wrap.h"
 #include "driver/state.h"
-#include "driver/wrap.h"
 #include "responder/crisis.h"
 #include "text/strings.h"
 
@@ -28,9 +28,9 @@ Text255 ReadUserLine(bool questionPending) {
     // answers it with the pointer to help.
     if (questionPending && IsLeavingAttempt(trimmed) && !responder::SpeaksOfCrisis(trimmed)) {
       console::NewLine();
-      OutColumn = 1;
-      WriteWrapped("- I asked you a question. Please answer it before leaving.");
-      WriteWrapped("I asked you \"" + QuestionText + "\"");
+      console::OutColumn = 1;
+      console::WriteWrapped("- I asked you a question. Please answer it before leaving.");
+      console::WriteWrapped("I asked you \"" + QuestionText + "\"");
       console::NewLine();
       console::NewLine();
       continue;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/state.h"
 #include "responder/knowledge.h"
 #include "responder/reflect.h"
 #include "text/strings.h"
@@ -70,7 +69,12 @@ void BuildKeywordIndex() {
   x.firstEmpty = 0;
   std::array<uint16_t, 257> sizes{};
   for (int i = 1; i <= x.count; ++i) {
-    x.upper[i] = text::UpperCase(Keywords[i]);
+    // Upper-cased through a plain buffer: UpperCase would copy a whole Text255 twice.
+    const std::string_view keyword = Keywords[i].View();
+    char upper[KeywordText::kCapacity];
+    std::memcpy(upper, keyword.data(), keyword.size());
+    text::UpperCaseBytes(upper, keyword.size());
+    x.upper[i] = std::string_view(upper, keyword.size());
     if (x.upper[i].Empty()) {
       if (x.firstEmpty == 0) x.firstEmpty = i;
     } else {
@@ -145,8 +149,7 @@ void PunctuateReply(text::Text255& reply) {
   reply += ' ';
 }
 
-void KeywordReply(text::Text255& reply) {
-  text::Text255& input = driver::InputLine;
+void KeywordReply(text::Text255& input, text::Text255& reply) {
   while (IsOneOf(input.Last(), kTrailingPunctuation)) input.Truncate(input.Length() - 1);
 
   // A file without keywords has no group to fall back on: the caller's default answer stays.

@@ -7,9 +7,9 @@
 
 namespace responder {
 
-// Fills reply with an answer built from the knowledge file for driver::InputLine, whose trailing
-// punctuation it strips.
-void KeywordReply(text::Text255& reply);
+// Fills reply with an answer built from the knowledge file for the user's line, whose trailing
+// punctuation it strips (the driver passes its InputLine, which the turn keeps shortened).
+void KeywordReply(text::Text255& input, text::Text255& reply);
 // Indexes the keyword table for the search; the loader calls it after every load.
 void BuildKeywordIndex();
 // The number of the first keyword in file order that stands in line as a whole word or phrase

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <vector>
 
-#include "driver/fatal.h"
+#include "fatal/fatal.h"
 #include "platform/platform.h"
 #include "responder/keyword.h"
 #include "text/strings.h"
@@ -36,6 +37,8 @@ int groupsRead = 0;
 struct LineReader {
   std::string_view data;  // the file up to its end-of-file mark
   size_t next = 0;        // offset of the next line's first byte
+  size_t nextReturn = std::string_view::npos;    // the first CR at or after next, once looked for
+  size_t nextLineFeed = std::string_view::npos;  // the first LF at or after next, once looked for
   int number = 0;         // 1-based number of the line last read
   int loneLineFeeds = 0;
   int firstLoneLineFeed = 0;
@@ -45,11 +48,21 @@ struct LineReader {
 
 bool AtEnd(const LineReader& r) { return r.next >= r.data.size(); }
 
+// The first c at or after from, or the end of the data; found is the last answer, still good
+// while it lies ahead, so each byte is looked at once for each of the two line-end bytes.
+size_t NextOf(std::string_view data, char c, size_t from, size_t found) {
+  if (found != std::string_view::npos && found >= from) return found;
+  const void* at = std::memchr(data.data() + from, c, data.size() - from);
+  return at ? static_cast<size_t>(static_cast<const char*>(at) - data.data()) : data.size();
+}
+
 std::string_view NextLine(LineReader& r) {
   const size_t start = r.next;
-  const size_t end = r.data.find_first_of("\r\n", start);
+  r.nextReturn = NextOf(r.data, '\r', start, r.nextReturn);
+  r.nextLineFeed = NextOf(r.data, '\n', start, r.nextLineFeed);
+  const size_t end = std::min(r.nextReturn, r.nextLineFeed);
   ++r.number;
-  if (end == std::string_view::npos) {
+  if (end == r.data.size()) {
     r.next = r.data.size();
     return r.data.substr(start);
   }
@@ -196,13 +209,13 @@ void ReserveKnowledgeTables() {
   KeywordGroups = new (std::nothrow) ReplyRange[kKeywordCapacity + 1]();
   Keywords = new (std::nothrow) KeywordText[kKeywordCapacity + 1];
   Replies = new (std::nothrow) ReplyText[kReplyCapacity + 1];
-  if (!KeywordGroups || !Keywords || !Replies) driver::FatalError("cannot reserve the keyword tables", ENOMEM);
+  if (!KeywordGroups || !Keywords || !Replies) fatal::FatalError("cannot reserve the keyword tables", ENOMEM);
 }
 
 void LoadKnowledge() {
   std::string contents;
   int err = platform::ReadWholeFile(kFileName, contents);
-  if (err != 0) driver::FatalDataFileError(kFileName, err);
+  if (err != 0) fatal::FatalDataFileError(kFileName, err);
   LoadKnowledgeFrom(contents, nullptr);
 }
 
@@ -210,19 +223,23 @@ void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes) {
   if (!KeywordGroups || !Keywords || !Replies) ReserveKnowledgeTables();
   Loader ld;
   ld.notes = notes;
+  // Emptied, not overwritten: nothing past a text's length is ever read.
   for (int i = 0; i <= kKeywordCapacity; ++i) {
-    Keywords[i] = KeywordText();
+    Keywords[i].Truncate(0);
     KeywordGroups[i] = {0, 0};
   }
-  for (int i = 0; i <= kReplyCapacity; ++i) Replies[i] = ReplyText();
+  for (int i = 0; i <= kReplyCapacity; ++i) Replies[i].Truncate(0);
   KeywordCount = 0;
   groupsRead = 0;
   const size_t firstNote = notes ? notes->size() : 0;
 
+  // Every line is matched upper-cased: the file is upper-cased once, whole. The case rules
+  // touch no line end, blank or end-of-file mark, so the lines fall where they did.
+  const size_t mark = contents.find(kEndOfFileMark);
+  std::string upper = contents.substr(0, mark);
+  text::UpperCaseBytes(upper.data(), upper.size());
   LineReader reader;
-  reader.data = std::string_view(contents);
-  const size_t mark = reader.data.find(kEndOfFileMark);
-  if (mark != std::string_view::npos) reader.data = reader.data.substr(0, mark);
+  reader.data = std::string_view(upper);
 
   std::vector<Borrow> borrows;
   while (!AtEnd(reader)) {
@@ -246,7 +263,7 @@ void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes) {
              "line is " + std::to_string(raw.size()) + " bytes; only the first " + std::to_string(kLineCapacity) +
                  " are read");
       }
-      const text::Text255 line = text::Trim(text::UpperCase(text::Text255(raw.substr(0, kLineCapacity))));
+      const text::Text255 line(text::TrimView(raw.substr(0, kLineCapacity)));
       if (!line.Empty()) allBlank = false;
       if (section == kKeywords) {
         if (line == "!") {

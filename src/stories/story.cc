@@ -1,6 +1,6 @@
 #include "stories/story.h"
 
-#include "driver/wrap.h"
+#include "console/wrap.h"
 #include "stories/names.h"
 #include "stories/pieces.h"
 #include "words/generators.h"
@@ -79,7 +79,7 @@ Text255 MakeDeed() {
 }
 
 void PrintAndEmpty(Text255& line) {
-  driver::WriteWrapped(line);
+  console::WriteWrapped(line);
   line = "";
 }
 

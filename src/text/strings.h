@@ -1,6 +1,9 @@
 // The text operations every subsystem matches and builds its texts with.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "text/text255.h"
 
 namespace text {
@@ -12,6 +15,8 @@ inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char
 inline char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 Text255 UpperCase(Text255 s);
+// UpperChar on every byte in place, eight at a time: for whole files read at start-up.
+void UpperCaseBytes(char* bytes, size_t count);
 Text255 LowerCase(Text255 s);
 // Upper-cases the first byte only; a text starting with a blank or digit comes back unchanged.
 Text255 Capitalize(Text255 s);
@@ -21,6 +26,8 @@ Text255 Spaces(uint8_t n);
 Text255 TrimLeft(Text255 s);
 Text255 TrimRight(Text255 s);
 Text255 Trim(Text255 s);
+// Trim on bytes in place: the part of s between its leading and trailing blanks, not copied.
+std::string_view TrimView(std::string_view s);
 // The first (last) n bytes, the whole text when it is not longer than n, and the empty text
 // when n is zero or negative. Callers compute n arithmetically and rely on that.
 Text255 LeftStr(Text255 s, int n);

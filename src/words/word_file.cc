@@ -1,10 +1,12 @@
 #include "words/word_file.h"
 
 #include <array>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
-#include "driver/fatal.h"
+#include "fatal/fatal.h"
 #include "platform/platform.h"
 #include "text/strings.h"
 #include "words/generators.h"
@@ -49,30 +51,32 @@ int CategoryOfTag(const Text255& upper) {
 // belongs to the line end), an LF elsewhere is an ordinary byte, byte 26 or the physical end
 // ends the file, and a line is cut to 255 bytes.
 struct LineReader {
-  const std::string& bytes;
+  std::string_view bytes;  // the file up to its end-of-file mark
   size_t next = 0;
-  int number = 0;      // 1-based number of the line last read
-  bool cut = false;    // the line last read was longer than 255 bytes
+  int number = 0;        // 1-based number of the line last read
+  bool cut = false;      // the line last read was longer than 255 bytes
   bool lone_lf = false;  // the line last read held an LF that does not follow a CR
 
-  bool AtEnd() const { return next >= bytes.size() || bytes[next] == kEndOfFileMark; }
+  explicit LineReader(const std::string& contents)
+      : bytes(std::string_view(contents).substr(0, contents.find(kEndOfFileMark))) {}
 
-  Text255 Read() {
+  bool AtEnd() const { return next >= bytes.size(); }
+
+  // The next line's first 255 bytes, pointing into the contents.
+  std::string_view Read() {
     ++number;
-    cut = false;
-    lone_lf = false;
-    std::string line;
-    while (!AtEnd() && bytes[next] != '\r') {
-      if (bytes[next] == '\n') lone_lf = true;
-      if (line.size() < static_cast<size_t>(kMaxLineLength)) line += bytes[next];
-      else cut = true;
-      ++next;
-    }
-    if (next < bytes.size() && bytes[next] == '\r') {
+    const size_t start = next;
+    const void* cr = std::memchr(bytes.data() + start, '\r', bytes.size() - start);
+    const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - bytes.data()) : bytes.size();
+    const std::string_view whole = bytes.substr(start, end - start);
+    cut = whole.size() > static_cast<size_t>(kMaxLineLength);
+    lone_lf = whole.find('\n') != std::string_view::npos;
+    next = end;
+    if (next < bytes.size()) {
       ++next;
       if (next < bytes.size() && bytes[next] == '\n') ++next;
     }
-    return Text255(line);
+    return whole.substr(0, kMaxLineLength);
   }
 };
 
@@ -128,10 +132,14 @@ void InitWordUnit() {
 }
 
 void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes) {
-  for (auto& table : tables) table.clear();
-  for (auto& numbers : lines) numbers.clear();
+  for (int c = 0; c < kWordCategoryCount; ++c) {
+    tables[c].clear();
+    lines[c].clear();
+    tables[c].reserve(static_cast<size_t>(kCategories[c].capacity));
+    lines[c].reserve(static_cast<size_t>(kCategories[c].capacity));
+  }
   lone_lf_seen = false;
-  LineReader reader{contents};
+  LineReader reader(contents);
   int current = 0;            // the current section's category, 0 for none
   bool seen_tag = false;      // a section line has been read
   size_t before_tag_note = 0;  // index + 1 of the note on lines before the first tag
@@ -141,8 +149,11 @@ void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes) {
   int tag_line[kWordCategoryCount] = {};         // the line of each category's first tag
   bool stop = false;
   while (!stop && !reader.AtEnd()) {
-    const Text255 line = text::Trim(reader.Read());
-    const Text255 upper = text::UpperCase(line);
+    const std::string_view line = text::TrimView(reader.Read());
+    // Only a section line is compared without regard to case, and only it can be the end tag.
+    // (Declared, not value-initialised: a Text255() would zero all of its bytes every line.)
+    Text255 upper;
+    if (!line.empty() && line.front() == ':') upper = text::UpperCase(Text255(line));
     const int n = reader.number;
     stop = upper == kEndTag;
     if (reader.cut) Note(notes, n, text::Severity::kWarning, "line-cut", "line longer than 255 bytes; the rest of it is skipped");
@@ -151,14 +162,14 @@ void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes) {
       Note(notes, n, text::Severity::kWarning, "lone-lf",
            "line holds an LF without a CR before it; only CR ends a line, so lines must end with CR LF");
     }
-    if (line.Empty() || line.First() == ';') continue;
-    if (line.First() == ':') {
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == ':') {
       seen_tag = true;
       current = CategoryOfTag(upper);
       if (current != 0 && tag_line[current - 1] == 0) tag_line[current - 1] = n;
       if (current == 0 && !stop)
         Note(notes, n, text::Severity::kWarning, "unknown-tag",
-             "unknown section " + line.Str() + "; the lines after it are ignored until a known section");
+             "unknown section " + std::string(line) + "; the lines after it are ignored until a known section");
       continue;
     }
     if (current == 0) {
@@ -186,7 +197,7 @@ void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes) {
       }
       continue;
     }
-    if (line.Length() > WordText::kCapacity)
+    if (line.size() > static_cast<size_t>(WordText::kCapacity))
       Note(notes, n, text::Severity::kWarning, "entry-cut",
            "entry longer than 21 bytes is cut to \"" + WordText(line).Str() + "\"");
     table.push_back(WordText(line));
@@ -215,7 +226,7 @@ Text255 ReadWordFile(const std::string& path) {
   if (!FileExists(path)) return "word file missing!";
   std::string contents;
   const int err = platform::ReadWholeFile(path, contents);
-  if (err != 0) driver::FatalError("cannot read " + path, err);
+  if (err != 0) fatal::FatalError("cannot read " + path, err);
   LoadWordsFrom(contents, nullptr);
   const int unusable = FirstUnusableCategory();
   if (unusable == 0) return Text255();

@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
+#include "console/wrap.h"
 #include "driver/dispatch.h"
 #include "driver/lifecycle.h"
 #include "driver/state.h"
-#include "driver/wrap.h"
 #include "responder/knowledge.h"
 #include "test_support.h"
 
@@ -22,9 +22,9 @@ class ConversationTest : public testing_support::FakePlatformTest {
     FakePlatformTest::SetUp();
     responder::LoadKnowledgeFrom("HELLO\r\n!\r\nHELLO YOURSELF*\r\n.\r\nHMM\r\n!\r\nGo on.\r\n.\r\n", nullptr);
     driver::QuitRequested = false;
-    driver::OutColumn = 1;
-    driver::WrapWidth = 60;
-    driver::LastOutChar = '\0';
+    console::OutColumn = 1;
+    console::WrapWidth = 60;
+    console::LastOutChar = '\0';
   }
 };
 
@@ -145,7 +145,7 @@ TEST_F(ConversationTest, FiftyLinesWithTheShippedKnowledge) {
       words::ScriptDraws({1, 0, pick * 7, 1, 1});  // keyword route, no topic question, no story
       fake::ClearOutput();
       driver::PendingQuestion = driver::NoQuestion;
-      driver::OutColumn = 1;
+      console::OutColumn = 1;
       driver::TakeTurn();
       const std::string& out = fake::Output();
       transcript += std::string("> ") + line + "\n" + out;

@@ -5,7 +5,7 @@
 #include "driver/dispatch.h"
 #include "driver/lifecycle.h"
 #include "driver/state.h"
-#include "driver/wrap.h"
+#include "console/wrap.h"
 #include "responder/knowledge.h"
 #include "test_support.h"
 
@@ -33,9 +33,9 @@ class CrisisTest : public testing_support::FakePlatformTest {
     driver::QuitRequested = false;
     driver::PendingQuestion = NoQuestion;
     driver::QuestionText = "Do you like red dogs?";
-    driver::OutColumn = 1;
-    driver::WrapWidth = 60;
-    driver::LastOutChar = '\0';
+    console::OutColumn = 1;
+    console::WrapWidth = 60;
+    console::LastOutChar = '\0';
   }
 };
 
@@ -58,7 +58,7 @@ TEST_F(CrisisTest, TurnWritesOnlyTheHelpReplyTakesNoDrawAndDropsTheQuestion) {
   for (const Case& c : cases) {
     driver::PendingQuestion = c.pending;
     driver::InputLine = c.line;
-    driver::OutColumn = 37;  // left over from an earlier line
+    console::OutColumn = 37;  // left over from an earlier line
     // Every path that draws would take one of these and then the generator's own: both show.
     words::ScriptDraws({0, 0, 0, 0, 0});
     const uint32_t seed = words::RandomSeed();
@@ -90,7 +90,7 @@ TEST_F(CrisisTest, MainLoopAnswersEvenLinesThatWouldLeaveOrBeRefusedThenByeLeave
   for (const Case& c : cases) {
     driver::QuitRequested = false;
     driver::PendingQuestion = c.pending;
-    driver::OutColumn = 1;
+    console::OutColumn = 1;
     words::ScriptDraws({0, 0, 0, 0, 0});
     fake::Reset();
     // "yes" and the second "bye" are never read; they only let a refused line end the loop

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "aiunit/engine.h"
+#include "console/wrap.h"
 #include "driver/state.h"
 #include "driver/topic.h"
-#include "driver/wrap.h"
 #include "responder/keyword.h"
 #include "responder/knowledge.h"
 #include "stories/story.h"
@@ -33,9 +33,9 @@ class DispatchTest : public testing_support::FakePlatformTest {
     responder::LoadKnowledgeFrom("HELLO\r\n!\r\nKEYWORD ROUTE*\r\n.\r\nGENERAL\r\n!\r\nGeneral route\r\n.\r\n", nullptr);
     driver::PendingQuestion = NoQuestion;
     driver::QuestionText = kQuestion;
-    driver::OutColumn = 1;
-    driver::WrapWidth = 60;
-    driver::LastOutChar = '\0';
+    console::OutColumn = 1;
+    console::WrapWidth = 60;
+    console::LastOutChar = '\0';
   }
 
   // One whole turn as the main loop runs it; returns what it wrote.
@@ -146,7 +146,7 @@ TEST_F(DispatchTest, SettlingAnswersByTheDraw) {
 
 TEST_F(DispatchTest, NagTurnFlowsAsOneParagraph) {
   driver::PendingQuestion = YesNoQuestion;
-  driver::OutColumn = 50;  // left over from an earlier line: the turn starts counting afresh
+  console::OutColumn = 50;  // left over from an earlier line: the turn starts counting afresh
   EXPECT_EQ(Visible(Turn("I know", {kNotStory, 3})),
             Visible("- Answer the question. I asked you \"Do you like red dogs?\" \r\n"));
 }
@@ -223,8 +223,8 @@ void Rewind(uint32_t seed) {
   words::StirSaved = 0;
   words::TopicNoun = "";
   fake::ClearOutput();
-  driver::OutColumn = 1;
-  driver::LastOutChar = '\0';
+  console::OutColumn = 1;
+  console::LastOutChar = '\0';
 }
 
 TEST_F(DispatchTest, QuestionIsAnsweredByAStoryOneTimeInFour) {

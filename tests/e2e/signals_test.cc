@@ -195,9 +195,10 @@ TEST(NameFileUnderFaults, AFileSizeLimitIsAReportedErrorAndLeavesNothingBehind) 
   s.LimitFileSize(0);
   e2e::StartAtFirstPrompt(s, dir, Session::Mode::kTerminal, "no\rNewname\r");
   s.Type("bye\r");
-  // Standard error is the terminal too.
+  // Standard error is the terminal too, put back to its own settings before the report, so
+  // the report's line feed reaches the screen as CR LF.
   EXPECT_EQ(s.Finish(), 27) << s.Transcript();
-  EXPECT_NE(s.Output().find("dorvish: cannot write Dorvish.Nam: File too large (error 27)\n"), std::string::npos)
+  EXPECT_NE(s.Output().find("dorvish: cannot write Dorvish.Nam: File too large (error 27)\r\n"), std::string::npos)
       << s.Transcript();
   EXPECT_EQ(e2e::ReadFile(dir.File("Dorvish.Nam")), "Bob\r\n");
   EXPECT_EQ(Listing(dir), "Dorvish.Nam Dorvish.dat ");

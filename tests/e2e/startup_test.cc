@@ -229,11 +229,31 @@ TEST(FatalStart, MissingKeywordFileEndsWithStatusTwo) {
   WorkDir dir;
   unlink(dir.File("Dorvish.dat").c_str());
   Session s;
+  s.RedirectErrorsTo(dir.File("stderr"));
   s.Start(dir.Path(), Session::Mode::kPipe);
   s.CloseInput();
   EXPECT_EQ(s.Finish(), 2);
   EXPECT_NE(s.Output().find("Hold on one moment"), std::string::npos);
   EXPECT_EQ(s.Output().find("I'm back."), std::string::npos) << s.Transcript();
+  // The started line is ended, so the report and the shell's prompt begin lines of their own.
+  const std::string ending = "right back. \r\n";
+  ASSERT_GE(s.Output().size(), ending.size());
+  EXPECT_EQ(s.Output().substr(s.Output().size() - ending.size()), ending) << s.Transcript();
+  EXPECT_TRUE(std::regex_match(e2e::ReadFile(dir.File("stderr")),
+                               std::regex("dorvish: cannot read Dorvish\\.dat: [^\n]*\\(error 2\\)[^\n]*\n")))
+      << e2e::ReadFile(dir.File("stderr"));
+}
+
+TEST(FatalStart, OnATerminalTheReportHasALineOfItsOwn) {
+  WorkDir dir;
+  unlink(dir.File("Dorvish.dat").c_str());
+  Session s;
+  s.Start(dir.Path());
+  EXPECT_EQ(s.Finish(), 2);
+  // The terminal's settings are back before the report, so its line feed returns the carriage.
+  EXPECT_TRUE(std::regex_search(s.Output(), std::regex("right back\\. \r\r?\ndorvish: cannot read Dorvish\\.dat: "
+                                                       "[^\r\n]*\\(error 2\\)[^\r\n]*\r\n$")))
+      << s.Transcript();
 }
 
 }  // namespace

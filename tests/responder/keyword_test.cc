@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "driver/state.h"
 #include "responder/knowledge.h"
 #include "test_support.h"
 
@@ -136,39 +135,39 @@ TEST_F(KeywordReplyTest, BuildsTheReplyFromTheFirstKeywordOfTheFile) {
       {"MoM said hi", 0, "Tell me about your mother.", "MoM said hi"},
   };
   for (const Case& c : cases) {
-    driver::InputLine = c.line;
+    Text255 line = c.line;
     words::ScriptDraws({c.draw});
     Text255 reply = "unchanged";
-    responder::KeywordReply(reply);
+    responder::KeywordReply(line, reply);
     EXPECT_EQ(reply, c.reply) << "line: " << c.line;
-    EXPECT_EQ(driver::InputLine, c.strippedLine);
+    EXPECT_EQ(line, c.strippedLine);
   }
 }
 
 TEST_F(KeywordReplyTest, DrawsUniformlyAmongTheGroupsReplies) {
-  driver::InputLine = "mom";
+  Text255 line = "mom";
   words::ScriptDraws({1});
   Text255 reply;
-  responder::KeywordReply(reply);
+  responder::KeywordReply(line, reply);
   EXPECT_EQ(reply, "Your mother  ");
   EXPECT_EQ(words::ScriptedDrawsLeft(), 0);
 }
 
 TEST_F(KeywordReplyTest, LineOfOnlyPunctuationBecomesEmpty) {
-  driver::InputLine = "?!.,;:/";
+  Text255 line = "?!.,;:/";
   words::ScriptDraws({0});
   Text255 reply;
-  responder::KeywordReply(reply);
-  EXPECT_EQ(driver::InputLine, "");
+  responder::KeywordReply(line, reply);
+  EXPECT_EQ(line, "");
   EXPECT_EQ(reply, "Go on ");
 }
 
 TEST_F(KeywordReplyTest, LongTailIsCutAt255) {
   std::string tail(250, 'z');
-  driver::InputLine = Text255("I think " + tail);
+  Text255 line = Text255("I think " + tail);
   words::ScriptDraws({0});
   Text255 reply;
-  responder::KeywordReply(reply);
+  responder::KeywordReply(line, reply);
   EXPECT_EQ(reply.Length(), 255);  // the "?" finds no room
   EXPECT_TRUE(reply.StartsWith("Why do you think zzz"));
 }
@@ -188,10 +187,10 @@ TEST_F(KeywordReplyFallbackTest, NothingToAnswerFromLeavesTheDefault) {
   };
   for (const Case& c : cases) {
     responder::LoadKnowledgeFrom(c.file, nullptr);
-    driver::InputLine = c.line;
+    Text255 line = c.line;
     words::ScriptDraws({0});
     Text255 reply = "I don't fully understand. ";
-    responder::KeywordReply(reply);
+    responder::KeywordReply(line, reply);
     EXPECT_EQ(reply, "I don't fully understand.") << c.line;
     responder::PunctuateReply(reply);
     EXPECT_EQ(reply, "I don't fully understand. ") << c.line;

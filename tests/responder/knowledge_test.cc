@@ -5,7 +5,6 @@
 #include <sstream>
 #include <string>
 
-#include "driver/state.h"
 #include "responder/keyword.h"
 #include "test_support.h"
 
@@ -157,9 +156,9 @@ TEST_F(KnowledgeTest, ArbitraryBytesLoadWithinTheTables) {
     for (int k = 0; k < 5; ++k) {
       std::string line;
       for (int i = static_cast<int>(gen() % 255); i > 0; --i) line += alphabet[gen() % alphabet.size()];
-      driver::InputLine = text::Text255(line);
+      text::Text255 typed(line);
       text::Text255 reply = "I don't fully understand. ";
-      responder::KeywordReply(reply);
+      responder::KeywordReply(typed, reply);
     }
   }
 }

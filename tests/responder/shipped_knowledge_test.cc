@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/state.h"
 #include "responder/keyword.h"
 #include "responder/knowledge.h"
 #include "responder/reflect.h"
@@ -171,9 +170,9 @@ TEST_F(ShippedSampleTest, AnswersTheSampleWithSpecificGroupsThatFit) {
     EXPECT_EQ(responder::FirstKeyword(line, indexedPos), winner) << s.line;
     EXPECT_EQ(indexedPos, pos) << s.line;
 
-    driver::InputLine = text::Text255(s.line);
+    text::Text255 input(s.line);
     text::Text255 reply = "I don't fully understand. ";
-    responder::KeywordReply(reply);
+    responder::KeywordReply(input, reply);
     EXPECT_EQ(reply.View().find('*'), std::string_view::npos) << s.line << " -> " << reply.View();
 
     const int group = responder::KeywordGroup(winner);

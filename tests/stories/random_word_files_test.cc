@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
+#include "console/wrap.h"
 #include "driver/state.h"
 #include "driver/topic.h"
-#include "driver/wrap.h"
 #include "stories/sentence.h"
 #include "stories/story.h"
 #include "test_support.h"
@@ -40,8 +40,8 @@ TEST_F(RandomWordFilesTest, EveryGeneratorFinishes) {
     words::LoadWordsFrom(contents, nullptr);
     words::FirstUnusableCategory();
     words::TopicEnabled = (file % 2) == 0;
-    driver::WrapWidth = 60;
-    driver::OutColumn = 1;
+    console::WrapWidth = 60;
+    console::OutColumn = 1;
     words::PickNoun();
     words::PickAdverbPhrase();
     stories::RandomSentence();

@@ -2,7 +2,7 @@
 // output wide enough that a story's pieces come out on one line.
 #pragma once
 
-#include "driver/wrap.h"
+#include "console/wrap.h"
 #include "words/word_fixture.h"
 
 namespace story_fixture {
@@ -11,9 +11,9 @@ class StoryTest : public word_fixture::WordsTest {
  protected:
   void SetUp() override {
     WordsTest::SetUp();
-    driver::OutColumn = 1;
-    driver::WrapWidth = 255;
-    driver::LastOutChar = '\0';
+    console::OutColumn = 1;
+    console::WrapWidth = 255;
+    console::LastOutChar = '\0';
   }
 };
 

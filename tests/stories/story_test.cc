@@ -17,7 +17,7 @@ class TellStoryTest : public story_fixture::StoryTest {
   // Tells a story with odds 0 on a line holding the start; gives what was printed.
   std::string Tell(Text255& line) {
     fake::ClearOutput();
-    driver::OutColumn = 1;
+    console::OutColumn = 1;
     stories::TellStory(line, 0);
     EXPECT_EQ(words::ScriptedDrawsLeft(), 0);
     return fake::Output();

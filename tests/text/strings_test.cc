@@ -54,6 +54,23 @@ TEST(Strings, CaseRulesTouchOnlyUnaccentedLetters) {
   }
 }
 
+// Eight bytes at a time: every byte value in every place of a word, and in the tail after the
+// last whole word, comes out as UpperChar makes it.
+TEST(Strings, UpperCaseBytesMatchesUpperCharForEveryByte) {
+  for (int value = 0; value < 256; ++value) {
+    for (size_t at = 0; at < 19; ++at) {
+      std::string bytes = "the Quick {brown} `fox@z";
+      bytes[at] = static_cast<char>(value);
+      std::string expected = bytes;
+      for (char& c : expected) c = text::UpperChar(c);
+      std::string upper = bytes;
+      text::UpperCaseBytes(upper.data(), 19);  // two whole words and a tail of three
+      EXPECT_EQ(upper.substr(0, 19), expected.substr(0, 19)) << "byte " << value << " at " << at;
+      EXPECT_EQ(upper.substr(19), bytes.substr(19)) << "past the count";
+    }
+  }
+}
+
 TEST(Strings, TrimRemovesOnlySpacesAndBackspaces) {
   EXPECT_EQ(text::Trim("\tword "), "\tword");
   EXPECT_EQ(text::Trim(" \b \b"), "");

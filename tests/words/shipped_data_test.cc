@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "console/wrap.h"
 #include "driver/state.h"
 #include "driver/topic.h"
-#include "driver/wrap.h"
 #include "stories/sentence.h"
 #include "stories/story.h"
 #include "test_support.h"
@@ -76,7 +76,7 @@ TEST_F(ShippedWordFileTest, PicksAreFinishedWordsAndNeverCutShort) {
 TEST_F(ShippedWordFileTest, SentencesStoriesAndQuestionsKeepTheirShape) {
   words::TopicEnabled = true;
   words::SetRandomSeed(11);
-  driver::WrapWidth = 60;
+  console::WrapWidth = 60;
   const int cut_before = words::CutShortPicks();
   for (int i = 0; i < 300; ++i) {
     fake::SetClock({2026, 12, 22, 13, i / 60, i % 60, (i * 7) % 100});
@@ -86,7 +86,7 @@ TEST_F(ShippedWordFileTest, SentencesStoriesAndQuestionsKeepTheirShape) {
     EXPECT_TRUE(s.ends_with(". ") || s.ends_with("? ")) << s;
     EXPECT_NE(s[s.size() - 3], ' ') << s;
 
-    driver::OutColumn = 1;
+    console::OutColumn = 1;
     text::Text255 line = "Well. ";
     stories::TellStory(line, 0);
     EXPECT_FALSE(line.Empty());

@@ -10,7 +10,7 @@
 
 #include "driver/state.h"
 #include "driver/topic.h"
-#include "driver/wrap.h"
+#include "console/wrap.h"
 #include "spelling.h"
 #include "stories/names.h"
 #include "stories/sentence.h"
@@ -43,8 +43,8 @@ class ShippedWordsSpelling : public testing_support::FakePlatformTest {
     words::LoadWordsFrom(word_fixture::ShippedWordFile(), nullptr);
     ASSERT_EQ(words::FirstUnusableCategory(), 0);
     words::TopicEnabled = true;
-    driver::WrapWidth = 70;
-    driver::OutColumn = 1;
+    console::WrapWidth = 70;
+    console::OutColumn = 1;
   }
 
   // Keeps a text a generator returned, or what was printed, with its words and the first text

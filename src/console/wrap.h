@@ -6,7 +6,7 @@
 
 #include "text/text255.h"
 
-namespace driver {
+namespace console {
 
 extern int16_t OutColumn;  // the counted column (from 1) the next wrapped character takes
 extern uint8_t WrapWidth;  // the line width for wrapping
@@ -16,4 +16,4 @@ extern char LastOutChar;   // the last non-space character WriteWrapped wrote; '
 // when the previous piece ended with one of ! , - . : ; ?
 void WriteWrapped(const text::Text255& s);
 
-}  // namespace driver
+}  // namespace console

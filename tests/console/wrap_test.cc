@@ -1,4 +1,4 @@
-#include "driver/wrap.h"
+#include "console/wrap.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@ using testing_support::FakePlatformTest;
 class WrapTest : public FakePlatformTest {
  protected:
   void Start(uint8_t width, char last) {
-    driver::WrapWidth = width;
-    driver::OutColumn = 1;
-    driver::LastOutChar = last;
+    console::WrapWidth = width;
+    console::OutColumn = 1;
+    console::LastOutChar = last;
   }
 };
 
@@ -32,7 +32,7 @@ TEST_F(WrapTest, CapitalisesOnlyAfterASentenceMark) {
   for (const Case& c : cases) {
     fake::ClearOutput();
     Start(60, c.last);
-    driver::WriteWrapped(c.in);
+    console::WriteWrapped(c.in);
     EXPECT_EQ(fake::Output(), c.out) << "after '" << c.last << "': " << c.in;
   }
 }
@@ -55,21 +55,21 @@ TEST_F(WrapTest, WrapsAtWordBoundaries) {
   for (const Case& c : cases) {
     fake::ClearOutput();
     Start(c.width, '\0');
-    driver::WriteWrapped(c.in);
+    console::WriteWrapped(c.in);
     EXPECT_EQ(testing_support::Visible(fake::Output()), testing_support::Visible(c.out)) << c.in;
   }
 }
 
 TEST_F(WrapTest, EmptyTextCountsItsClosingSpace) {
   Start(60, '\0');
-  driver::WriteWrapped("");
-  EXPECT_EQ(driver::OutColumn, 2);
+  console::WriteWrapped("");
+  EXPECT_EQ(console::OutColumn, 2);
 }
 
 TEST_F(WrapTest, PiecesFlowOnAsOneParagraph) {
   Start(20, '\0');
-  driver::WriteWrapped("I thought so.");
-  driver::WriteWrapped("and then some more words");
+  console::WriteWrapped("I thought so.");
+  console::WriteWrapped("and then some more words");
   EXPECT_EQ(testing_support::Visible(fake::Output()),
             testing_support::Visible("I thought so. And\r\nthen some more\r\nwords "));
 }
@@ -78,13 +78,13 @@ TEST_F(WrapTest, DroppedLeadingSpaceIsStillCounted) {
   // "abcdefgh" ends at column 8 of a width-10 line; " ij" does not fit and wraps, its space is
   // not written but counted, so the next line holds one character less.
   Start(10, '\0');
-  driver::WriteWrapped("abcdefgh ij kl mn");
+  console::WriteWrapped("abcdefgh ij kl mn");
   EXPECT_EQ(testing_support::Visible(fake::Output()), testing_support::Visible("abcdefgh\r\nij kl\r\nmn "));
 }
 
 TEST_F(WrapTest, GreetingLinesAre56And52And56) {
   Start(60, '\0');
-  driver::WriteWrapped(
+  console::WriteWrapped(
       "- Greetings, Bob! Whenever you wish to leave, simply say \"BYE\". But first, what do you want "
       "to talk about? Or maybe you should tell me a little about yourself first?");
   std::string out = fake::Output();
@@ -101,8 +101,8 @@ TEST_F(WrapTest, GreetingLinesAre56And52And56) {
 
 TEST_F(WrapTest, WaitingTextWrapsAtFifty) {
   Start(50, '\0');
-  driver::WriteWrapped("Hold on one moment while I do something. I'll be right back. ");
-  driver::WriteWrapped("I'm back. ");
+  console::WriteWrapped("Hold on one moment while I do something. I'll be right back. ");
+  console::WriteWrapped("I'm back. ");
   EXPECT_EQ(fake::Output(), "Hold on one moment while I do something. I'll be\r\nright back. I'm back. ");
 }
 

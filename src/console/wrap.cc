@@ -1,10 +1,10 @@
-#include "driver/wrap.h"
+#include "console/wrap.h"
 
 #include <string_view>
 
 #include "console/console.h"
 
-namespace driver {
+namespace console {
 
 int16_t OutColumn = 1;
 uint8_t WrapWidth = 60;
@@ -43,4 +43,4 @@ void WriteWrapped(const text::Text255& s) {
   ++OutColumn;
 }
 
-}  // namespace driver
+}  // namespace console

@@ -1,11 +1,10 @@
-#include "driver/fatal.h"
+#include "fatal/fatal.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "platform/platform.h"
-#include "words/word_file.h"
 
 // Where an installed copy keeps its pieces, relative to the install prefix. The install rules
 // pass the layout they use; these defaults match them.
@@ -16,15 +15,19 @@
 #define DORVISH_TEMPLATE_SUBDIR "share/dorvish"
 #endif
 
-namespace driver {
+namespace fatal {
 
 namespace {
+
+bool outputLineOpen = false;  // standard output holds bytes after its last line feed
+bool outputFailed = false;    // a write to standard output has failed: write nothing more there
 
 // The installed template of fileName, found from where the running program lives (its real
 // path, so the prefix is right wherever the package or `cmake --install` put it); empty when
 // the program does not run from an installed layout or the template is not there.
 std::string InstalledTemplate(std::string_view fileName) {
-  const std::string programDir = words::ProgramDirectory();
+  const std::string program = platform::ExecutablePath();
+  const std::string programDir = program.substr(0, program.rfind('/') + 1);
   const std::string suffix = std::string(DORVISH_PROGRAM_SUBDIR) + "/";
   if (programDir.size() <= suffix.size() ||
       programDir.compare(programDir.size() - suffix.size(), suffix.size(), suffix) != 0 ||
@@ -39,7 +42,15 @@ std::string InstalledTemplate(std::string_view fileName) {
 
 }  // namespace
 
-void FatalError(std::string_view what, int err, std::string_view hint) {
+void WriteFatalReport(std::string_view what, int err, std::string_view hint) {
+  // Back to the terminal's own settings first, so that the report's line feed also returns the
+  // carriage and the shell's next prompt starts at the left.
+  platform::RestoreConsole();
+  if (outputLineOpen && !outputFailed) {
+    outputLineOpen = false;
+    // Straight to the platform: a failure here has nowhere left to be reported.
+    if (platform::WriteOutputByte('\r') == 0) platform::WriteOutputByte('\n');
+  }
   std::string line = "dorvish: ";
   line += what;
   line += ": ";
@@ -50,6 +61,10 @@ void FatalError(std::string_view what, int err, std::string_view hint) {
     line += hint;
   }
   platform::WriteErrorLine(line);
+}
+
+void FatalError(std::string_view what, int err, std::string_view hint) {
+  WriteFatalReport(what, err, hint);
   // Statuses are one byte: an error number that would wrap to 0 must not look like success.
   platform::ExitProgram((err & 0xff) != 0 ? err : 1);
 }
@@ -64,4 +79,9 @@ std::string MissingFileHint(std::string_view fileName) {
   return "a sample " + std::string(fileName) + " ships in the data/ folder";
 }
 
-}  // namespace driver
+void NoteOutputByte(uint8_t byte, int err) {
+  if (err != 0) outputFailed = true;
+  else outputLineOpen = byte != '\n';
+}
+
+}  // namespace fatal

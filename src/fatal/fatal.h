@@ -1,0 +1,30 @@
+// The program's one fatal path, at the bottom so that every layer may end the program through it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fatal {
+
+// Restores the terminal, ends a started line of standard output with CR LF (unless a write to
+// standard output has failed) and writes "dorvish: <what>: <reason> (error <err>)" and any hint
+// on one line to standard error.
+void WriteFatalReport(std::string_view what, int err, std::string_view hint = {});
+// WriteFatalReport, then ends the program with status err. Nothing is saved.
+[[noreturn]] void FatalError(std::string_view what, int err, std::string_view hint = {});
+
+// The fatal report for a data file of the working directory (Dorvish.Nam, Dorvish.dat) that
+// cannot be read; a missing one gets the hint on where a copy can be had.
+[[noreturn]] void FatalDataFileError(std::string_view fileName, int err);
+
+// The hint added to the report when one of the data files of the working directory
+// (Dorvish.Nam, Dorvish.dat) cannot be read: where a copy of it can be had.
+std::string MissingFileHint(std::string_view fileName);
+
+// The console tells of every byte it writes to standard output and of the write's result (0 or
+// the error number), so that a report can start on a line of its own and leaves a failed output
+// alone.
+void NoteOutputByte(uint8_t byte, int err);
+
+}  // namespace fatal
