@@ -243,7 +243,7 @@ test('twenty visitors at once each talk to the goodbye', async () => {
       assert.match(await leave(visitor.page), /Goodbye!/);
       await visitor.context.close();
     }));
-    console.log(`# twenty simultaneous conversations, from opening the pages to the last goodbye: ${Date.now() - started} ms`);
+    console.log(`twenty simultaneous conversations, from opening the pages to the last goodbye: ${Date.now() - started} ms`);
     await until('every visitor directory to go', () => visitorDirs(server).length === 0);
   } finally {
     await stopServer(server);
@@ -282,21 +282,57 @@ test('the idle limit ends a quiet conversation; the fork limit turns the next vi
   }
 });
 
-test('SIGTERM to dorvish-web ends every conversation and leaves nothing behind', async () => {
+// The processes working in a visitor's directory: the visitor script, socat and the program.
+function processesIn(server, visitorDir) {
+  const dir = path.join(server.tmp, visitorDir);
+  const found = {};
+  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      if (fs.readlinkSync(`/proc/${pid}/cwd`) !== dir) continue;
+      const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').split('\0');
+      found[cmdline[0] === 'socat' ? 'socat' : path.basename(cmdline[cmdline[0] === '/bin/sh' ? 1 : 0])] = Number(pid);
+    } catch { /* a process just gone */ }
+  }
+  return found;
+}
+
+test('a killed program ends its conversation; SIGTERM to dorvish-web ends the rest and leaves nothing behind', async () => {
   const server = await startServer();
+  const running = () => server.child.exitCode === null && server.child.signalCode === null;
+  try {
+    await killedAndStopped(server);
+  } finally {
+    if (running()) await stopServer(server);
+  }
+});
+
+async function killedAndStopped(server) {
   const visitors = [];
   for (let i = 0; i < 3; i++) {
     const visitor = await visit(server);
     await startUp(visitor.page);
+    visitor.dir = visitorDirs(server).find((dir) => !visitors.some((other) => other.dir === dir));
+    visitor.processes = processesIn(server, visitor.dir);
+    assert.deepEqual(Object.keys(visitor.processes).sort(), ['dorvish', 'dorvish-web-visitor', 'socat']);
     visitors.push(visitor);
   }
   await say(visitors[0].page, 'yes');
-  assert.equal(visitorDirs(server).length, 3);
+
+  // The program killed: socat and the visitor script see it go, the directory goes with them.
+  process.kill(visitors[1].processes.dorvish, 'SIGKILL');
+  await until('the page to show the end', async () => (await statusOf(visitors[1].page)) === 'Conversation ended');
+  assert.ok(!visitorDirs(server).includes(visitors[1].dir));
+  // The visitor script killed: the conversation goes on through socat, and nothing is left to
+  // remove the directory but dorvish-web when it stops.
+  process.kill(visitors[2].processes['dorvish-web-visitor'], 'SIGKILL');
+  assert.match(await say(visitors[2].page, 'yes'), /Greetings, Bob!/);
+  assert.ok(visitorDirs(server).includes(visitors[2].dir));
+
   const how = await stopServer(server);
   assert.deepEqual(how, { code: 0, signal: null }, `dorvish-web ended with ${JSON.stringify(how)}`);
-  for (const visitor of visitors) {
+  for (const visitor of [visitors[0], visitors[2]]) {
     await until('the page to show the end', async () => (await statusOf(visitor.page)) === 'Conversation ended');
   }
   assert.deepEqual(leftovers(server), []);
   assert.deepEqual(processesOf(server), []);
-});
+}
