@@ -25,6 +25,7 @@ const outDir = process.env.DORVISH_WEB_OUT || process.cwd();
 const WAIT_MS = 20000;
 
 let browser;
+const scratchDirs = [];
 before(async () => {
   browser = await chromium.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -34,7 +35,10 @@ before(async () => {
     timeout: WAIT_MS,
   });
 });
-after(async () => { if (browser) await browser.close(); });
+after(async () => {
+  if (browser) await browser.close();
+  for (const dir of scratchDirs) fs.rmSync(dir, { recursive: true, force: true });
+});
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -64,6 +68,7 @@ function freePort() {
 async function startServer(extraArgs = []) {
   const port = await freePort();
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvish-web-test-'));
+  scratchDirs.push(tmp);
   const child = spawn(command, ['--port', String(port), ...extraArgs], {
     env: { ...process.env, TMPDIR: tmp },
     stdio: ['ignore', 'inherit', 'pipe'],
