@@ -65,7 +65,7 @@ function freePort() {
 }
 
 // Starts dorvish-web with its own scratch TMPDIR; resolves once the page is served.
-async function startServer(extraArgs = []) {
+async function startServer(extraArgs = [], host = '127.0.0.1') {
   const port = await freePort();
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvish-web-test-'));
   scratchDirs.push(tmp);
@@ -76,11 +76,11 @@ async function startServer(extraArgs = []) {
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
-  const url = `http://127.0.0.1:${port}/`;
+  const url = `http://${host}:${port}/`;
   await until(`dorvish-web to serve ${url} (stderr: ${stderr})`, async () => {
     try { return (await fetch(url)).ok; } catch { return false; }
   });
-  assert.match(stderr, new RegExp(`^dorvish-web: serving Dorvish at ${url.replace(/\./g, '\\.')} `));
+  assert.ok(stderr.startsWith(`dorvish-web: serving Dorvish at ${url} `), stderr);
   return { child, tmp, url, exited, stderr: () => stderr };
 }
 
@@ -267,6 +267,17 @@ test('a phone-sized window shows whole answer lines', async () => {
     assert.match(await say(phone.page, 'yes'), /^- Greetings, Bob! Whenever you wish to leave, simply say\n"BYE"\. But first/m);
     await phone.page.screenshot({ path: path.join(outDir, 'web-screenshot-phone.png') });
     await phone.context.close();
+  } finally {
+    await stopServer(server);
+  }
+});
+
+test('an IPv6 address when asked: the page and a conversation on [::1]', async () => {
+  const server = await startServer(['--listen', '::1'], '[::1]');
+  try {
+    const visitor = await visit(server);
+    await startUp(visitor.page);
+    await visitor.context.close();
   } finally {
     await stopServer(server);
   }
