@@ -7,6 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 
@@ -68,3 +69,18 @@ for (const c of cases) {
     assert.match(result.stderr, c.stderr || /^$/);
   });
 }
+
+test('dorvish-web: the port taken by another program', async () => {
+  const taken = net.createServer();
+  await new Promise((resolve) => taken.listen(0, '127.0.0.1', resolve));
+  const tmp = fs.mkdtempSync(path.join(scratch, 'tmp-'));
+  try {
+    const result = run(['--port', String(taken.address().port)], { env: { TMPDIR: tmp } });
+    assert.equal(result.status, 1, JSON.stringify(result));
+    assert.match(result.stdout, /address already in use/);
+    assert.match(result.stderr, /\ndorvish-web: websocketd ended with status \d+\n$/);
+    assert.deepEqual(fs.readdirSync(tmp), [], 'its directory is removed');
+  } finally {
+    taken.close();
+  }
+});
