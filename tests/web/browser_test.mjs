@@ -105,8 +105,8 @@ function leftovers(server) {
 }
 const visitorDirs = (server) => leftovers(server).filter((name) => /\/visitor\.[^/]+$/.test(name));
 
-// Processes that belong to the install under test: started from the prefix, naming it on
-// their command line (websocketd, the visitor scripts, socat) or working in the scratch TMPDIR.
+// Processes of this server: naming its scratch TMPDIR on their command line (websocketd, the
+// visitor scripts) or working in it (socat, the program), even in a directory since removed.
 function processesOf(server) {
   const found = [];
   for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
@@ -114,7 +114,7 @@ function processesOf(server) {
       const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').replace(/\0/g, ' ');
       let cwd = '';
       try { cwd = fs.readlinkSync(`/proc/${pid}/cwd`); } catch { /* a process just gone */ }
-      if (cmdline.includes(prefix) || cwd.startsWith(server.tmp)) found.push(`${pid} ${cmdline}`);
+      if (cmdline.includes(server.tmp) || cwd.startsWith(server.tmp)) found.push(`${pid} ${cmdline}`);
     } catch { /* a process just gone */ }
   }
   return found;
@@ -344,6 +344,8 @@ async function killedAndStopped(server) {
   assert.match(await say(visitors[2].page, 'yes'), /Greetings, Bob!/);
   assert.ok(visitorDirs(server).includes(visitors[2].dir));
 
+  // websocketd, and the visitor script, socat and program of the first visitor, the last two of the third.
+  assert.equal(processesOf(server).length, 6, processesOf(server).join('\n'));
   const how = await stopServer(server);
   assert.deepEqual(how, { code: 0, signal: null }, `dorvish-web ended with ${JSON.stringify(how)}`);
   for (const visitor of [visitors[0], visitors[2]]) {
