@@ -11,6 +11,7 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
+import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -270,6 +271,41 @@ test('a phone-sized window shows whole answer lines', async () => {
   } finally {
     await stopServer(server);
   }
+});
+
+// Asks the server for a WebSocket upgrade with the given Origin; resolves to the HTTP status.
+function upgradeStatus(url, origin) {
+  return new Promise((resolve, reject) => {
+    const request = http.get(url, {
+      headers: {
+        Connection: 'Upgrade', Upgrade: 'websocket', 'Sec-WebSocket-Version': '13',
+        'Sec-WebSocket-Key': 'dGhlIHNhbXBsZSBub25jZQ==', ...(origin ? { Origin: origin } : {}),
+      },
+      timeout: WAIT_MS,
+    });
+    request.on('upgrade', (response, socket) => { socket.destroy(); resolve(response.statusCode); });
+    request.on('response', (response) => { response.resume(); resolve(response.statusCode); });
+    request.on('timeout', () => request.destroy(new Error('no answer to the upgrade')));
+    request.on('error', reject);
+  });
+}
+
+test('only the page\'s own origin may open a conversation', async () => {
+  const server = await startServer();
+  try {
+    const own = new URL(server.url).origin;
+    const cases = [
+      { name: 'the page itself', origin: own, status: 101 },
+      { name: 'another site', origin: 'http://elsewhere.example', status: 403 },
+      { name: 'the same host on another port', origin: own.replace(/:\d+$/, ':1'), status: 403 },
+      { name: 'no origin at all', origin: null, status: 403 },
+    ];
+    for (const c of cases) assert.equal(await upgradeStatus(server.url, c.origin), c.status, c.name);
+    await until('the accepted upgrade\'s directory to go', () => visitorDirs(server).length === 0);
+  } finally {
+    await stopServer(server);
+  }
+  assert.deepEqual(leftovers(server), []);
 });
 
 test('an IPv6 address when asked: the page and a conversation on [::1]', async () => {
