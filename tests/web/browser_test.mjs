@@ -122,12 +122,16 @@ function processesOf(server) {
 }
 
 // One visitor: a browser tab on the page.
+// Every address the page asks for is recorded in `requests`.
 async function visit(server, viewport = { width: 900, height: 760 }) {
   const context = await browser.newContext({ viewport });
   const page = await context.newPage();
   page.setDefaultTimeout(WAIT_MS);
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('websocket', (socket) => requests.push(socket.url()));
   await page.goto(server.url);
-  return { page, context };
+  return { page, context, requests };
 }
 
 // The terminal buffer, one string per row, without the empty rows below the last text.
@@ -188,6 +192,12 @@ test('a conversation: start-up, a corrected name, replies, BYE; the next visitor
     const first = await visit(server);
     await startUp(first.page);
     assert.equal(visitorDirs(server).length, 1, 'one visitor, one directory');
+    assert.equal(await first.page.title(), 'Dorvish, the gossiping therapist');
+    // The page needs nothing but its own server: it works with no internet access.
+    const own = new URL(server.url).host;
+    assert.deepEqual(first.requests.filter((url) => new URL(url).host !== own), []);
+    assert.ok(first.requests.some((url) => url.endsWith('/xterm.js')) &&
+      first.requests.some((url) => url.startsWith(`ws://${own}/`)), first.requests.join(' '));
 
     assert.match(await say(first.page, 'no'), /What is your name then\?/);
     // A Backspace in the name: the browser's DEL must reach the program as its erase key.
