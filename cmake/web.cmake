@@ -1,0 +1,54 @@
+# Dorvish in a web browser: the dorvish-web command (a shell script around websocketd), the
+# per-visitor script beside the program, the terminal page, its manual page and an example
+# systemd unit (installed, not enabled).
+#
+#   P/bin/dorvish-web                     finds the rest of the install from its own real path
+#   P/lib/dorvish/dorvish-web-visitor     one visitor's conversation in a directory of its own
+#   P/share/dorvish/web/                  the page, with xterm.js copied from web/node_modules
+#   P/lib/systemd/system/dorvish-web.service
+#
+# The page needs the npm packages of web/package.json (`npm ci` in web/). Without them the
+# rest is still built and installed, and dorvish-web says that the page is missing.
+
+if(NOT DEFINED DORVISH_BIN_SUBDIR)
+  set(DORVISH_WEB_BIN_SUBDIR bin)
+else()
+  set(DORVISH_WEB_BIN_SUBDIR ${DORVISH_BIN_SUBDIR})
+endif()
+# The way up from the command's directory to the prefix: one ".." for each part of the path.
+string(REGEX REPLACE "[^/]+" ".." DORVISH_BIN_TO_PREFIX "${DORVISH_WEB_BIN_SUBDIR}")
+
+set(DORVISH_WEB_STAGE ${CMAKE_BINARY_DIR}/web)
+configure_file(${CMAKE_SOURCE_DIR}/src/tools/dorvish-web.in ${DORVISH_WEB_STAGE}/dorvish-web @ONLY)
+install(PROGRAMS ${DORVISH_WEB_STAGE}/dorvish-web DESTINATION ${DORVISH_WEB_BIN_SUBDIR})
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/src/tools/dorvish-web-visitor DESTINATION ${DORVISH_PROGRAM_SUBDIR})
+dorvish_install_man(dorvish-web.1 1)
+
+# The page: our own files and, from the pinned npm packages, xterm's script and stylesheet,
+# the fit add-on and their licences. The glob makes the build notice node_modules appearing.
+set(DORVISH_WEB_MODULES ${CMAKE_SOURCE_DIR}/web/node_modules/@xterm)
+file(GLOB DORVISH_WEB_XTERM CONFIGURE_DEPENDS ${DORVISH_WEB_MODULES}/xterm/lib/xterm.js)
+if(DORVISH_WEB_XTERM)
+  set(DORVISH_WEB_PAGE ${DORVISH_WEB_STAGE}/page)
+  foreach(file index.html page.css dorvish-web.js)
+    configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${DORVISH_WEB_PAGE}/${file} COPYONLY)
+  endforeach()
+  configure_file(${DORVISH_WEB_MODULES}/xterm/lib/xterm.js ${DORVISH_WEB_PAGE}/xterm.js COPYONLY)
+  configure_file(${DORVISH_WEB_MODULES}/xterm/css/xterm.css ${DORVISH_WEB_PAGE}/xterm.css COPYONLY)
+  configure_file(${DORVISH_WEB_MODULES}/xterm/LICENSE ${DORVISH_WEB_PAGE}/xterm.LICENSE COPYONLY)
+  configure_file(${DORVISH_WEB_MODULES}/addon-fit/lib/addon-fit.js ${DORVISH_WEB_PAGE}/addon-fit.js COPYONLY)
+  configure_file(${DORVISH_WEB_MODULES}/addon-fit/LICENSE ${DORVISH_WEB_PAGE}/addon-fit.LICENSE COPYONLY)
+  install(DIRECTORY ${DORVISH_WEB_PAGE}/ DESTINATION ${DORVISH_TEMPLATE_SUBDIR}/web)
+else()
+  message(STATUS "dorvish-web page: web/node_modules is missing (npm ci in web/ fetches it); the page is not installed")
+endif()
+
+# The unit names the installed command, so it is filled in at install time with the prefix
+# actually used, like the units of serving over TCP.
+install(CODE "
+  set(DORVISH_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(DORVISH_BIN_SUBDIR \"${DORVISH_WEB_BIN_SUBDIR}\")
+  set(dorvish_unit \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/system/dorvish-web.service\")
+  message(STATUS \"Installing: \${dorvish_unit}\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/contrib/dorvish-web.service.in\" \"\${dorvish_unit}\" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${dorvish_unit}\")")
