@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "e2e/session.h"
 
 namespace {
@@ -29,6 +30,7 @@ struct Case {
   int status;
   const char* out;  // a pattern the whole standard output matches
   const char* err;  // standard error exactly
+  friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 const char* const kHelp =
@@ -67,7 +69,6 @@ TEST_P(CommandLine, AnswersOrRefusesWithoutConversing) {
   EXPECT_TRUE(Listing(dir.Path()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, testing::ValuesIn(kCases), testing_support::RowName());
 
 }  // namespace
