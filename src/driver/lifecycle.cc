@@ -29,8 +29,8 @@ void WriteBanner() {
 }
 
 // Asks QuestionText and returns the answer. A line that speaks of a crisis is no answer to a
-// name question: it gets the pointer to help, as a turn would give it, and the question comes
-// again.
+// name question: it is answered as a turn, which gives it the pointer to help, and the
+// question comes again.
 Text255 ReadNameAnswer() {
   for (;;) {
     console::WriteWrapped("- " + QuestionText + " ");
@@ -40,10 +40,8 @@ Text255 ReadNameAnswer() {
     Text255 answer = ReadUserLine(true);
     if (!responder::SpeaksOfCrisis(answer)) return answer;
     console::NewLine();
-    console::OutColumn = 1;
-    console::WriteText("- ");
-    console::WriteWrapped(responder::kCrisisReply);
-    console::NewLine();
+    InputLine = answer;
+    TakeTurn();
     console::NewLine();
     console::OutColumn = 1;
   }
