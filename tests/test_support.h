@@ -34,12 +34,17 @@ class FakePlatformTest : public ::testing::Test {
   }
 };
 
-// The shipped data file of that name, whole.
-inline std::string ShippedFile(const std::string& name) {
-  std::ifstream in(std::string(DORVISH_DATA_DIR) + "/" + name, std::ios::binary);
+// The file's bytes, whole; empty when it cannot be read.
+inline std::string FileContents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::stringstream contents;
   contents << in.rdbuf();
   return contents.str();
+}
+
+// The shipped data file of that name, whole.
+inline std::string ShippedFile(const std::string& name) {
+  return FileContents(std::string(DORVISH_DATA_DIR) + "/" + name);
 }
 
 // Up to maxPieces pieces drawn from the list, now and then followed by a run of 250 to 269

@@ -3,7 +3,6 @@
 // tail reads back in the right person, and whether every reply reads right as the user sees it.
 // The figures are printed; the thresholds are what the shipped file must keep up.
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -28,13 +27,6 @@ struct SampleLine {
   std::string line;
   std::vector<std::string> expected;
 };
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::string Trimmed(const std::string& s) {
   const size_t b = s.find_first_not_of(' ');
@@ -126,10 +118,10 @@ class ShippedSampleTest : public FakePlatformTest {
  protected:
   void SetUp() override {
     FakePlatformTest::SetUp();
-    const std::string data = ReadWhole(std::string(DORVISH_DATA_DIR) + "/Dorvish.dat");
+    const std::string data = testing_support::ShippedFile("Dorvish.dat");
     ASSERT_FALSE(data.empty()) << "cannot read the shipped Dorvish.dat";
     responder::LoadKnowledgeFrom(data, nullptr);
-    const std::string sample = ReadWhole(std::string(DORVISH_DATA_DIR) + "/../tests/responder/sample_lines.txt");
+    const std::string sample = testing_support::FileContents(std::string(DORVISH_DATA_DIR) + "/../tests/responder/sample_lines.txt");
     ASSERT_FALSE(sample.empty()) << "cannot read tests/responder/sample_lines.txt";
     sample_ = ReadSample(sample);
   }

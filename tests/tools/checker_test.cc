@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
@@ -142,8 +141,7 @@ TEST_F(CheckerTest, KeywordMessagesNameTheEarlierKeywordAndWhatIsQuoted) {
 }
 
 TEST_F(CheckerTest, TheShippedKeywordFileWithItsFirstGroupEndMadeACommaIsNotClean) {
-  std::ifstream in(std::string(DORVISH_DATA_DIR) + "/Dorvish.dat", std::ios::binary);
-  std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string shipped = testing_support::ShippedFile("Dorvish.dat");
   ASSERT_FALSE(shipped.empty());
   EXPECT_EQ(Kinds(checker::CheckKnowledge(shipped)), Strings{});
   // The first "." line, and the "!" of the group after it.

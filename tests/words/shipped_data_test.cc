@@ -23,7 +23,7 @@ class ShippedWordFileTest : public testing_support::FakePlatformTest {
   void SetUp() override {
     FakePlatformTest::SetUp();
     words::InitWordUnit();
-    contents_ = word_fixture::ShippedWordFile();
+    contents_ = testing_support::ShippedFile("ai_words.dat");
     ASSERT_FALSE(contents_.empty());
     words::LoadWordsFrom(contents_, &notes_);
   }

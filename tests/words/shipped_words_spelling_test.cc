@@ -40,7 +40,7 @@ class ShippedWordsSpelling : public testing_support::FakePlatformTest {
   void SetUp() override {
     FakePlatformTest::SetUp();
     words::InitWordUnit();
-    words::LoadWordsFrom(word_fixture::ShippedWordFile(), nullptr);
+    words::LoadWordsFrom(testing_support::ShippedFile("ai_words.dat"), nullptr);
     ASSERT_EQ(words::FirstUnusableCategory(), 0);
     words::TopicEnabled = true;
     console::WrapWidth = 70;

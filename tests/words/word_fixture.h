@@ -3,9 +3,7 @@
 #pragma once
 
 #include <algorithm>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,14 +25,6 @@ inline const std::initializer_list<const char*> kOneOfEachLines = {
     ":PREP",  "under", ":PLACE", "zoo",   ":NOUN",   "cat",     ":PLURAL", "dogs", ":ADJECTIVE", "big",
     ":ADVERB", "oddly", ":NAME",  "nurse", ":VERB",   "lick",    ":PVERB",  "singing", ":SNOUN", "jam",
     ":EXCLAM", "Wow",   ":TRANS", "meanwhile"};
-
-// The word file delivered with the program, as its bytes stand.
-inline std::string ShippedWordFile() {
-  std::ifstream in(std::string(DORVISH_DATA_DIR) + "/ai_words.dat", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 inline std::string OneOfEach() { return WordFileText(kOneOfEachLines) + ":END\r\n"; }
 
