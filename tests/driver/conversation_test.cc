@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/wrap.h"
+#include "crisis_screen.h"
 #include "driver/dispatch.h"
 #include "driver/lifecycle.h"
 #include "driver/state.h"
@@ -155,6 +156,36 @@ TEST_F(ConversationTest, FiftyLinesWithTheShippedKnowledge) {
     }
   }
   if (std::getenv("DORVISH_SHOW_TRANSCRIPT")) std::fputs(transcript.c_str(), stdout);
+}
+
+// A crisis line is answered even where it would leave or be refused; BYE then leaves at once.
+TEST_F(ConversationTest, CrisisLineIsAnsweredEvenWhereItWouldLeaveOrBeRefusedThenByeLeaves) {
+  struct Case {
+    const char* name;
+    uint8_t pending;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"pending yes/no, starts with bye", driver::YesNoQuestion, "bye, I want to kill myself"},
+      {"pending open, starts with Q", driver::OpenQuestion, "Quite honestly I wish I was dead"},
+      {"nothing pending, starts with q", driver::NoQuestion, "q. i'm suicidal"},
+      {"pending yes/no, plain line", driver::YesNoQuestion, "I cut myself"},
+  };
+  for (const Case& c : cases) {
+    driver::QuitRequested = false;
+    driver::PendingQuestion = c.pending;
+    console::OutColumn = 1;
+    words::ScriptDraws({0, 0, 0, 0, 0});
+    fake::Reset();
+    // "yes" and the second "bye" are never read; they only let a refused line end the loop
+    // with a failure to show instead of the end of the input.
+    fake::SetInput(std::string(c.line) + "\rbye\ryes\rbye\r");
+    driver::MainLoop();
+    EXPECT_EQ(Visible(fake::Output()), Visible(Typed(c.line) + kBeforeTurn + testing_support::kCrisisHelpTurn + Typed("bye") + kBeforeTurn))
+        << c.name;
+    EXPECT_TRUE(driver::QuitRequested) << c.name;
+    EXPECT_EQ(words::ScriptedDrawsLeft(), 5) << c.name;
+  }
 }
 
 }  // namespace

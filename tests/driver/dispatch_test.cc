@@ -3,6 +3,7 @@
 #include <string>
 
 #include "aiunit/engine.h"
+#include "crisis_screen.h"
 #include "console/wrap.h"
 #include "driver/state.h"
 #include "driver/topic.h"
@@ -259,6 +260,37 @@ TEST_F(DispatchTest, TopicQuestionFollowsTheAnswerOneTimeInThree) {
   driver::ReplyLine = "Keyword route there. ";
   driver::AskTopicQuestion();
   EXPECT_EQ(turn, Observe());
+}
+
+// A line that speaks of a crisis gets the plain pointer to help, whatever is pending and
+// whatever the line starts with: no draw, and the pending question is dropped.
+TEST_F(DispatchTest, CrisisLineWritesOnlyTheHelpReplyTakesNoDrawAndDropsTheQuestion) {
+  struct Case {
+    const char* line;
+    uint8_t pending;
+  };
+  const Case cases[] = {
+      {"I want to kill myself", NoQuestion},
+      {"I want to kill myself?", NoQuestion},       // a question would be told a story on d = 0
+      {"I want to kill myself?", YesNoQuestion},    // ... or be sent back while one is pending
+      {"i dont want to live", OpenQuestion},
+      {"no, I don't want to live", YesNoQuestion},  // holds NO, but is no answer
+      {"yes. i wanna die", YesNoQuestion},
+      {"I keep HURTING MYSELF", OpenQuestion},
+      {"bye, I want to end it all", NoQuestion},
+      {"Q I want to die", NoQuestion},
+  };
+  for (const Case& c : cases) {
+    driver::PendingQuestion = c.pending;
+    console::OutColumn = 37;  // left over from an earlier line
+    const uint32_t seed = words::RandomSeed();
+    // Every path that draws would take one of these and then the generator's own: both show.
+    EXPECT_EQ(Visible(Turn(c.line, {0, 0, 0, 0, 0})), Visible(testing_support::kCrisisHelpTurn)) << c.line;
+    EXPECT_EQ(words::ScriptedDrawsLeft(), 5) << c.line;
+    EXPECT_EQ(words::RandomSeed(), seed) << c.line;
+    EXPECT_EQ(driver::PendingQuestion, NoQuestion) << c.line;
+    EXPECT_EQ(driver::QuestionText, kQuestion) << c.line;
+  }
 }
 
 }  // namespace

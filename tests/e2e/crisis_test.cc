@@ -2,6 +2,7 @@
 // starts with Q, it gets the pointer to help and nothing else; BYE then leaves at once.
 #include <gtest/gtest.h>
 
+#include "crisis_screen.h"
 #include "e2e/session.h"
 
 namespace {
@@ -9,12 +10,7 @@ namespace {
 using e2e::Session;
 using e2e::WorkDir;
 
-constexpr const char* kHelp =
-    "- I'm stepping out of the act, because this matters. Please\r\n"
-    "talk to someone right now: a friend, family, a doctor.\r\n"
-    "Call your local emergency number or a crisis line, for\r\n"
-    "example 988 in the US and Canada or 116 123 in the UK and\r\n"
-    "Ireland. You are not alone. \r\n";
+constexpr const char* kHelp = testing_support::kCrisisHelpTurn;
 
 TEST(CrisisLine, GetsTheHelpReplyAtANameQuestionAndInTheConversationThenByeLeaves) {
   WorkDir dir;
