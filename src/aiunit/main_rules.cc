@@ -6,6 +6,9 @@
 #include "text/strings.h"
 #include "words/random.h"
 
+// The rule tables below are laid out by hand, a row a rule and a reply list in draw order.
+// clang-format off
+
 namespace aiunit {
 
 namespace {
@@ -345,3 +348,4 @@ constexpr Rule MainRuleTable[] = {
 Outcome MainRules() { return RunRules(MainRuleTable); }
 
 }  // namespace aiunit
+// clang-format on

@@ -5,6 +5,9 @@
 #include "aiunit/rules.h"
 #include "words/random.h"
 
+// The rule tables below are laid out by hand, a row a rule and a reply list in draw order.
+// clang-format off
+
 namespace aiunit {
 
 namespace {
@@ -344,3 +347,4 @@ void StatementRules() {
 }
 
 }  // namespace aiunit
+// clang-format on

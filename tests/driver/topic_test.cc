@@ -8,6 +8,9 @@
 #include "stories/story_fixture.h"
 #include "test_support.h"
 
+// The case tables below are laid out by hand: a case a row, the draws beside what they stand for.
+// clang-format off
+
 namespace {
 
 class TopicQuestionTest : public story_fixture::StoryTest {
@@ -64,3 +67,4 @@ TEST_F(TopicQuestionTest, StoryFirstThenItsClosingThenTheQuestion) {
 }
 
 }  // namespace
+// clang-format on

@@ -5,6 +5,9 @@
 #include "story_fixture.h"
 #include "test_support.h"
 
+// The case tables below are laid out by hand: a case a row, the draws beside what they stand for.
+// clang-format off
+
 namespace {
 
 class SentenceTest : public story_fixture::StoryTest {
@@ -51,3 +54,4 @@ TEST_F(SentenceTest, SixShapes) {
 }
 
 }  // namespace
+// clang-format on

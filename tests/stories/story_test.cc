@@ -7,6 +7,9 @@
 #include "story_fixture.h"
 #include "test_support.h"
 
+// The case tables below are laid out by hand: a case a row, the draws beside what they stand for.
+// clang-format off
+
 namespace {
 
 using testing_support::Visible;
@@ -181,3 +184,4 @@ TEST_F(TellStoryTest, Closings) {
 }
 
 }  // namespace
+// clang-format on

@@ -9,6 +9,9 @@
 #include "words/inflect.h"
 #include "words/random.h"
 
+// The case tables below are laid out by hand: a case a row, the draws beside what they stand for.
+// clang-format off
+
 namespace {
 
 using text::Text255;
@@ -345,3 +348,4 @@ TEST_F(StirTest, SeedStaysBelowTwice65536) {
 }
 
 }  // namespace
+// clang-format on
