@@ -53,7 +53,9 @@ int WriteOutputByte(uint8_t) {
   return 0;
 }
 
-void WriteErrorLine(std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }
+void WriteErrorLine(std::string_view line) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
 
 // The word file is found beside the "executable", in the shipped data folder.
 std::string ExecutablePath() { return std::string(DORVISH_DATA_DIR) + "/dorvish"; }

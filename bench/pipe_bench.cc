@@ -26,9 +26,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Run {
-  double seconds = 0;        // from fork to the output's end and the child reaped
-  double prompt_seconds = 0; // from fork to the first ">>" (the name question's prompt)
-  double cpu_seconds = 0;    // the child's user and system time
+  double seconds = 0;         // from fork to the output's end and the child reaped
+  double prompt_seconds = 0;  // from fork to the first ">>" (the name question's prompt)
+  double cpu_seconds = 0;     // the child's user and system time
   long long out_bytes = 0;
   long max_rss_kb = 0;
   int status = -1;
@@ -41,10 +41,10 @@ double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock:
 // at a time as the pipe takes it: a harness holding megabytes of script when it forks would
 // have them counted in the child's peak memory.
 struct Script {
-  int turns = 0;          // lines of conversation; -1: no input at all
-  int made = -1;          // lines made so far; -1 before the name answer
-  std::string piece;      // made and not yet written
-  size_t written = 0;     // of piece
+  int turns = 0;       // lines of conversation; -1: no input at all
+  int made = -1;       // lines made so far; -1 before the name answer
+  std::string piece;   // made and not yet written
+  size_t written = 0;  // of piece
 };
 
 Script ScriptOf(int turns) {
@@ -62,7 +62,8 @@ bool MoreScript(Script& script) {
   constexpr int kLeavingRounds = 10;
   while (script.piece.size() < 4096 && script.made < script.turns + kLeavingRounds) {
     if (script.made < 0) script.piece += "yes\n";
-    else if (script.made < script.turns) (script.piece += bench::kScriptLines[static_cast<size_t>(script.made) % n]) += '\n';
+    else if (script.made < script.turns)
+      (script.piece += bench::kScriptLines[static_cast<size_t>(script.made) % n]) += '\n';
     else script.piece += "bye\nyes\n";
     ++script.made;
   }
@@ -74,8 +75,7 @@ enum class Output { kRead, kStopAtPrompt, kDiscard };
 // Runs argv in dir with input on a pipe and the output on another, read and counted as it
 // comes. With kStopAtPrompt the input is closed as soon as the first prompt shows; with
 // kDiscard the output goes to /dev/null, so that no reader's wake-ups are timed with the run.
-Run RunOnce(const std::string& dir, const std::vector<std::string>& argv, Script input,
-            Output output = Output::kRead) {
+Run RunOnce(const std::string& dir, const std::vector<std::string>& argv, Script input, Output output = Output::kRead) {
   const bool stop_at_prompt = output == Output::kStopAtPrompt;
   Run run;
   int to_child[2], from_child[2];

@@ -23,8 +23,8 @@ const std::string& Shipped(const char* name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   fuzzplat::Reset();
-  fuzzplat::SetClock({2000 + data[0] % 100, 1 + data[0] % 12, 1 + data[1] % 28, data[1] % 24,
-                      data[2] % 60, data[3] % 60, data[2] % 100});
+  fuzzplat::SetClock({2000 + data[0] % 100, 1 + data[0] % 12, 1 + data[1] % 28, data[1] % 24, data[2] % 60,
+                      data[3] % 60, data[2] % 100});
   fuzzplat::SetVolatileByte(data[3]);
   fuzzplat::Files()["Dorvish.Nam"] = Shipped("Dorvish.Nam");
   fuzzplat::Files()["Dorvish.dat"] = Shipped("Dorvish.dat");

@@ -23,7 +23,8 @@ void Check(bool holds) {
 }
 
 bool Upper(std::string_view s) {
-  for (char c : s) if (c >= 'a' && c <= 'z') return false;
+  for (char c : s)
+    if (c >= 'a' && c <= 'z') return false;
   return true;
 }
 
@@ -31,7 +32,8 @@ bool Upper(std::string_view s) {
 std::string Snapshot() {
   std::string s = std::to_string(KeywordCount) + "/" + std::to_string(ReplyCount) + "\n";
   for (int i = 1; i <= KeywordCount; ++i)
-    s += Keywords[i].Str() + "\t" + std::to_string(KeywordGroups[i].first) + ":" + std::to_string(KeywordGroups[i].last) + "\n";
+    s += Keywords[i].Str() + "\t" + std::to_string(KeywordGroups[i].first) + ":" +
+         std::to_string(KeywordGroups[i].last) + "\n";
   for (int i = 1; i <= ReplyCount; ++i) s += Replies[i].Str() + "\n";
   return s;
 }

@@ -40,11 +40,10 @@ void CheckTables() {
 }
 
 text::Text255 (*const kPicks[])() = {
-    words::PickPrep,         words::PickPlace,      words::PickNoun,        words::PickPlural,
-    words::PickAdjective,    words::PickAdverbPhrase, words::PickName,      words::PickVerb,
-    words::PickIngVerb,      words::PickSNoun,      words::PickExclamation, words::PickTrans,
-    words::PickPlaceOrNoun,  words::PickNessNoun,   words::PickPrepPhrase,  words::PickVerbS,
-    words::PickPastVerb,
+    words::PickPrep,         words::PickPlace,    words::PickNoun,        words::PickPlural,   words::PickAdjective,
+    words::PickAdverbPhrase, words::PickName,     words::PickVerb,        words::PickIngVerb,  words::PickSNoun,
+    words::PickExclamation,  words::PickTrans,    words::PickPlaceOrNoun, words::PickNessNoun, words::PickPrepPhrase,
+    words::PickVerbS,        words::PickPastVerb,
 };
 constexpr int kPickCount = sizeof(kPicks) / sizeof(kPicks[0]);
 

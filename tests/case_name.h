@@ -16,8 +16,7 @@ struct RowName {
   template <typename Row>
   std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
     std::string name;
-    for (const char* p = info.param.name; p && *p; ++p)
-      name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    for (const char* p = info.param.name; p && *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name.empty() ? "case_" + std::to_string(info.index) : name;
   }
 };

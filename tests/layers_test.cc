@@ -48,7 +48,7 @@ bool Allowed(const Layer& from, const std::string& to) {
 }
 
 struct Include {
-  std::string file;    // relative to src/
+  std::string file;  // relative to src/
   int line;
   std::string header;  // as written between the quotes
 };

@@ -14,10 +14,8 @@ bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0;
 
 // Runs `hunspell -l` with one dictionary over the word list in `path`; the words it prints
 // are the ones that dictionary does not know.
-bool UnknownTo(const char* dictionary, const std::string& path, std::set<std::string>& unknown,
-               std::string& error) {
-  const std::string command =
-      std::string("hunspell -l -d ") + dictionary + " '" + path + "' 2>&1";
+bool UnknownTo(const char* dictionary, const std::string& path, std::set<std::string>& unknown, std::string& error) {
+  const std::string command = std::string("hunspell -l -d ") + dictionary + " '" + path + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) {
     error = "cannot run hunspell";
@@ -53,9 +51,8 @@ void CollectWords(std::string_view text, std::set<std::string>& words) {
     }
     size_t end = i;
     // A word goes on through an apostrophe or hyphen only when a letter follows it.
-    while (end < text.size() &&
-           (IsLetter(text[end]) || ((text[end] == '\'' || text[end] == '-') &&
-                                    end + 1 < text.size() && IsLetter(text[end + 1])))) {
+    while (end < text.size() && (IsLetter(text[end]) || ((text[end] == '\'' || text[end] == '-') &&
+                                                         end + 1 < text.size() && IsLetter(text[end + 1])))) {
       ++end;
     }
     words.insert(std::string(text.substr(i, end - i)));
@@ -69,8 +66,7 @@ std::set<std::string> WordsOf(std::string_view text) {
   return words;
 }
 
-bool FindMisspelt(const std::set<std::string>& words, std::set<std::string>& misspelt,
-                  std::string& error) {
+bool FindMisspelt(const std::set<std::string>& words, std::set<std::string>& misspelt, std::string& error) {
   misspelt.clear();
   if (words.empty()) return true;
   char path[] = "/tmp/dorvish-words-XXXXXX";
@@ -86,8 +82,7 @@ bool FindMisspelt(const std::set<std::string>& words, std::set<std::string>& mis
   }
   std::set<std::string> unknown_us;
   std::set<std::string> unknown_gb;
-  const bool ran = UnknownTo("en_US", path, unknown_us, error) &&
-                   UnknownTo("en_GB", path, unknown_gb, error);
+  const bool ran = UnknownTo("en_US", path, unknown_us, error) && UnknownTo("en_GB", path, unknown_gb, error);
   unlink(path);
   if (!ran) {
     error += std::string(" (") + kInstallHint + ")";

@@ -19,8 +19,7 @@ void CollectWords(std::string_view text, std::set<std::string>& words);
 // Looks the words up. Returns false and sets `error` when hunspell or one of its
 // dictionaries cannot be run; otherwise fills `misspelt` with the words that neither
 // dictionary knows and returns true.
-bool FindMisspelt(const std::set<std::string>& words, std::set<std::string>& misspelt,
-                  std::string& error);
+bool FindMisspelt(const std::set<std::string>& words, std::set<std::string>& misspelt, std::string& error);
 
 // The message a test gives when hunspell is missing.
 inline constexpr const char* kInstallHint =

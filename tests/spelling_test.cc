@@ -15,8 +15,7 @@ TEST(Spelling, EitherDictionaryPassesAWordAndNeitherPassesAMisspeltOne) {
   std::set<std::string> misspelt;
   std::string error;
   ASSERT_TRUE(spelling::FindMisspelt(
-      {"colour", "color", "Teapots", "mother-in-law", "swallowwed", "tooths", "knowlege"},
-      misspelt, error))
+      {"colour", "color", "Teapots", "mother-in-law", "swallowwed", "tooths", "knowlege"}, misspelt, error))
       << error;
   EXPECT_EQ(misspelt, (std::set<std::string>{"knowlege", "swallowwed", "tooths"}));
 }

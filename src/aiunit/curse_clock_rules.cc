@@ -39,8 +39,8 @@ Text255 WriteTimeAndDate() {
 
 constexpr Rule CurseAndClockTable[] = {
     {{Is("YOU ARE")}, Answer("I AM WHAT?")},
-    {{Is("EAT SHIT"), Is("EAT SHIT!"), Is("FUCK OFF"), Is("FUCK OFF!"), Is("FUCK YOU"),
-      Is("FUCK YOU!"), Is("SCREW YOU"), Is("SCREW YOU!")},
+    {{Is("EAT SHIT"), Is("EAT SHIT!"), Is("FUCK OFF"), Is("FUCK OFF!"), Is("FUCK YOU"), Is("FUCK YOU!"),
+      Is("SCREW YOU"), Is("SCREW YOU!")},
      Draw(CurseReplies)},
     {{Is("TIME")}, Answer(Compute("Time: ", console::TimeText))},
     {{Is("DATE")}, Answer(Compute("Date: ", console::DateText))},

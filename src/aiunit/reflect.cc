@@ -24,12 +24,10 @@ struct ReflectionPair {
 };
 
 constexpr ReflectionPair ReflectionPairs[] = {
-    {"YOU ARE ", "I AM", false},     {"I AM ", "YOU ARE", false},
-    {"YOU ", nullptr, false},        {"I ", "YOU", false},
-    {"ME ", "YOU", false},           {"MINE ", "YOURS", false},
-    {"YOUR ", "MY", false},          {"YOURS ", "MINE", false},
-    {"MY ", "YOUR", false},          {"YOURSELF ", "MYSELF", false},
-    {"MYSELF ", "YOURSELF", false},  {"ARE YOU ", "AM I", true},
+    {"YOU ARE ", "I AM", false},    {"I AM ", "YOU ARE", false},    {"YOU ", nullptr, false},
+    {"I ", "YOU", false},           {"ME ", "YOU", false},          {"MINE ", "YOURS", false},
+    {"YOUR ", "MY", false},         {"YOURS ", "MINE", false},      {"MY ", "YOUR", false},
+    {"YOURSELF ", "MYSELF", false}, {"MYSELF ", "YOURSELF", false}, {"ARE YOU ", "AM I", true},
     {"AM I ", "ARE YOU", true},
 };
 

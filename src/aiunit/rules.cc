@@ -19,26 +19,18 @@ bool Holds(const Trigger& t) {
   const Text255& line = EngineInput;
   const std::string_view phrase = t.phrase;
   switch (t.match) {
-    case Match::kNone:
-      return false;
-    case Match::kIs:
-      return line.Length() == static_cast<int>(phrase.size()) && BeginsWith(line, phrase);
-    case Match::kStartsWith:
-      return BeginsWith(line, phrase);
-    case Match::kEndsWith:
-      return !line.Empty() && line.Last() == phrase.front();
-    case Match::kAsks:
-      return BeginsWith(line, phrase) && line.Last() == '?';
-    case Match::kHasNoBlank:
-      return line.View().find(' ') == std::string_view::npos;
+    case Match::kNone: return false;
+    case Match::kIs: return line.Length() == static_cast<int>(phrase.size()) && BeginsWith(line, phrase);
+    case Match::kStartsWith: return BeginsWith(line, phrase);
+    case Match::kEndsWith: return !line.Empty() && line.Last() == phrase.front();
+    case Match::kAsks: return BeginsWith(line, phrase) && line.Last() == '?';
+    case Match::kHasNoBlank: return line.View().find(' ') == std::string_view::npos;
     case Match::kHasAfter: {
       // The first occurrence decides: a later one has even less after it.
       size_t at = line.View().find(phrase);
-      return at != std::string_view::npos &&
-             at + phrase.size() < static_cast<size_t>(line.Length());
+      return at != std::string_view::npos && at + phrase.size() < static_cast<size_t>(line.Length());
     }
-    case Match::kAlways:
-      return true;
+    case Match::kAlways: return true;
   }
   return false;
 }
@@ -68,16 +60,11 @@ const Reply& Choose(const Action& action) {
 
 Text255 Middle(const Reply& r) {
   switch (r.source) {
-    case Source::kNone:
-      return Text255();
-    case Source::kTail:
-      return Tail(r.from);
-    case Source::kLine:
-      return LineFrom(r.from);
-    case Source::kUserName:
-      return EngineUserName;
-    case Source::kComputed:
-      return r.compute();
+    case Source::kNone: return Text255();
+    case Source::kTail: return Tail(r.from);
+    case Source::kLine: return LineFrom(r.from);
+    case Source::kUserName: return EngineUserName;
+    case Source::kComputed: return r.compute();
   }
   return Text255();
 }
@@ -111,14 +98,9 @@ Outcome Act(const Action& action) {
       EngineReply = r.before + middle + r.after;
       return Outcome::kAnswered;
     }
-    case Effect::kRestart:
-      Rewrite(r);
-      return Outcome::kRestart;
-    case Effect::kContinue:
-      Rewrite(r);
-      return Outcome::kNoRule;
-    case Effect::kPass:
-      return Outcome::kNoRule;
+    case Effect::kRestart: Rewrite(r); return Outcome::kRestart;
+    case Effect::kContinue: Rewrite(r); return Outcome::kNoRule;
+    case Effect::kPass: return Outcome::kNoRule;
   }
   return Outcome::kNoRule;
 }

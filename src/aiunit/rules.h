@@ -20,13 +20,13 @@ namespace aiunit {
 using text::Text255;
 
 enum class Match : uint8_t {
-  kNone,          // an unused trigger slot
-  kIs,            // the whole line equals the phrase
-  kStartsWith,    // the line begins with the phrase
-  kEndsWith,      // the last character of the line is the phrase's one character
-  kAsks,          // the line begins with the phrase and ends with "?"
-  kHasNoBlank,    // no character of the line is a blank
-  kHasAfter,      // the phrase occurs in the line with at least one character after it
+  kNone,        // an unused trigger slot
+  kIs,          // the whole line equals the phrase
+  kStartsWith,  // the line begins with the phrase
+  kEndsWith,    // the last character of the line is the phrase's one character
+  kAsks,        // the line begins with the phrase and ends with "?"
+  kHasNoBlank,  // no character of the line is a blank
+  kHasAfter,    // the phrase occurs in the line with at least one character after it
   kAlways,
 };
 
@@ -74,9 +74,7 @@ struct Reply {
 };
 
 // Answers with the fixed text.
-constexpr Reply Say(const char* text, int values = 1) {
-  return {.before = text, .values = values};
-}
+constexpr Reply Say(const char* text, int values = 1) { return {.before = text, .values = values}; }
 // Answers with the empty text: the turn is answered, with nothing to say.
 constexpr Reply Silence(int values) { return {.values = values}; }
 // before + the tail of EngineReflected from position k + after.
@@ -91,17 +89,14 @@ constexpr Reply WithUserName(const char* before, const char* after = "") {
   return {.before = before, .source = Source::kUserName, .after = after};
 }
 constexpr Reply Compute(const char* before, TextFn fn, const char* after = "", int values = 1) {
-  return {.before = before, .source = Source::kComputed, .compute = fn, .after = after,
-          .values = values};
+  return {.before = before, .source = Source::kComputed, .compute = fn, .after = after, .values = values};
 }
 // Cuts n characters off the front of the line, then one leading blank if asked, and starts over.
 constexpr Reply CutAndRestart(int n, bool then_blank) {
   return {.effect = Effect::kRestart, .cut = n, .then_blank = then_blank};
 }
 // Cuts n characters off the front of both the line and EngineReflected; the next rule goes on.
-constexpr Reply CutAndContinue(int n) {
-  return {.effect = Effect::kContinue, .cut = n, .cut_reflected = true};
-}
+constexpr Reply CutAndContinue(int n) { return {.effect = Effect::kContinue, .cut = n, .cut_reflected = true}; }
 constexpr Reply RewriteAndRestart(RewriteFn fn, int values = 1) {
   return {.effect = Effect::kRestart, .values = values, .rewrite = fn};
 }
@@ -136,19 +131,14 @@ constexpr ByteSet FirstBytesOf(const Trigger (&triggers)[16]) {
   ByteSet set;
   for (const Trigger& t : triggers) {
     switch (t.match) {
-      case Match::kNone:
-        break;
-      case Match::kIs:
-        set.Add(t.phrase.empty() ? 0 : static_cast<uint8_t>(t.phrase.front()));
-        break;
+      case Match::kNone: break;
+      case Match::kIs: set.Add(t.phrase.empty() ? 0 : static_cast<uint8_t>(t.phrase.front())); break;
       case Match::kStartsWith:
       case Match::kAsks:
         if (t.phrase.empty()) set.AddAll();
         else set.Add(static_cast<uint8_t>(t.phrase.front()));
         break;
-      default:
-        set.AddAll();
-        break;
+      default: set.AddAll(); break;
     }
   }
   return set;

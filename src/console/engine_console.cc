@@ -32,14 +32,13 @@ Text255 TwoDigits(const Text255& s) {
 
 Text255 TimeText() {
   platform::ClockReading c = platform::ReadClock();
-  return TwoDigits(IntToStr(c.hour)) + ":" + TwoDigits(IntToStr(c.minute)) + ":" +
-         TwoDigits(IntToStr(c.second)) + (c.hour < 12 ? " AM" : " PM");
+  return TwoDigits(IntToStr(c.hour)) + ":" + TwoDigits(IntToStr(c.minute)) + ":" + TwoDigits(IntToStr(c.second)) +
+         (c.hour < 12 ? " AM" : " PM");
 }
 
 Text255 DateText() {
   platform::ClockReading c = platform::ReadClock();
-  return TwoDigits(IntToStr(c.month)) + "/" + TwoDigits(IntToStr(c.day)) + "/" +
-         TwoDigits(IntToStr(c.year % 100));
+  return TwoDigits(IntToStr(c.month)) + "/" + TwoDigits(IntToStr(c.day)) + "/" + TwoDigits(IntToStr(c.year % 100));
 }
 
 }  // namespace console

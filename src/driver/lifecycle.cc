@@ -82,7 +82,8 @@ int RunProgram() {
 void StartUp() {
   uint64_t largest = platform::LargestFreeBlockBytes();
   if (largest < kMemoryNeeded) {
-    console::WriteLine("Insufficient memory, need " + text::Text255(std::to_string(kMemoryNeeded - largest)) + " more bytes.");
+    console::WriteLine("Insufficient memory, need " + text::Text255(std::to_string(kMemoryNeeded - largest)) +
+                       " more bytes.");
     platform::ExitProgram(1);
   }
   responder::ReserveKnowledgeTables();
@@ -115,10 +116,9 @@ void StartUp() {
   console::OutColumn = 1;
   console::NewLine();
   console::NewLine();
-  console::WriteWrapped("- Greetings, " + aiunit::EngineUserName +
-               "! Whenever you wish to leave, simply say \"BYE\". " +
-               "But first, what do you want to talk about? Or maybe you " +
-               "should tell me a little about yourself first?");
+  console::WriteWrapped(
+      "- Greetings, " + aiunit::EngineUserName + "! Whenever you wish to leave, simply say \"BYE\". " +
+      "But first, what do you want to talk about? Or maybe you " + "should tell me a little about yourself first?");
 }
 
 void MainLoop() {

@@ -13,10 +13,10 @@ constexpr uint8_t NoQuestion = 0;     // nothing pending
 constexpr uint8_t OpenQuestion = 1;   // any answer settles it
 constexpr uint8_t YesNoQuestion = 2;  // the answer must hold the word YES or NO
 
-extern Text255 InputLine;         // the user's latest line, trimmed, case as typed
-extern Text255 ReplyLine;         // what the turn writes last
-extern bool QuitRequested;        // the user is leaving
-extern uint8_t PendingQuestion;   // NoQuestion, OpenQuestion or YesNoQuestion
-extern Text255 QuestionText;      // the last question asked, without its trailing space
+extern Text255 InputLine;        // the user's latest line, trimmed, case as typed
+extern Text255 ReplyLine;        // what the turn writes last
+extern bool QuitRequested;       // the user is leaving
+extern uint8_t PendingQuestion;  // NoQuestion, OpenQuestion or YesNoQuestion
+extern Text255 QuestionText;     // the last question asked, without its trailing space
 
 }  // namespace driver

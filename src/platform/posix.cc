@@ -112,7 +112,7 @@ int NextRawByte() {
       return static_cast<unsigned char>(input_buffer[0]);
     }
     if (r < 0 && errno == EINTR) continue;  // a stop and continue shows up at the loop's top
-    input_ended = true;  // end of input or a read error: the input is gone
+    input_ended = true;                     // end of input or a read error: the input is gone
     return -1;
   }
 }

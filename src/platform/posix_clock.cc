@@ -18,8 +18,13 @@ ClockReading ReadClock() {
     last_second = ts.tv_sec;
   }
   const struct tm& tm = last_tm;
-  return ClockReading{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                      tm.tm_min,         tm.tm_sec,     static_cast<int>(ts.tv_nsec / 10000000)};
+  return ClockReading{tm.tm_year + 1900,
+                      tm.tm_mon + 1,
+                      tm.tm_mday,
+                      tm.tm_hour,
+                      tm.tm_min,
+                      tm.tm_sec,
+                      static_cast<int>(ts.tv_nsec / 10000000)};
 }
 
 uint8_t VolatileByte() {

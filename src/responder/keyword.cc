@@ -42,7 +42,7 @@ struct KeywordIndex {
   int count = 0;       // keywords 1..count are indexed
   int firstEmpty = 0;  // the first empty keyword, or 0
   std::array<KeywordText, kKeywordCapacity + 1> upper;
-  std::array<uint16_t, 257> groupStart{};  // keywords with first byte b: members[groupStart[b] ..
+  std::array<uint16_t, 257> groupStart{};            // keywords with first byte b: members[groupStart[b] ..
   std::array<uint16_t, kKeywordCapacity> members{};  //   groupStart[b + 1] - 1]
 };
 

@@ -35,11 +35,11 @@ int groupsRead = 0;
 // The file as a sequence of lines. CR LF, a lone CR and a lone LF all end a line, so a file
 // saved by an editor on any system reads the same; the odd ones are counted for the notes.
 struct LineReader {
-  std::string_view data;  // the file up to its end-of-file mark
-  size_t next = 0;        // offset of the next line's first byte
+  std::string_view data;                         // the file up to its end-of-file mark
+  size_t next = 0;                               // offset of the next line's first byte
   size_t nextReturn = std::string_view::npos;    // the first CR at or after next, once looked for
   size_t nextLineFeed = std::string_view::npos;  // the first LF at or after next, once looked for
-  int number = 0;         // 1-based number of the line last read
+  int number = 0;                                // 1-based number of the line last read
   int loneLineFeeds = 0;
   int firstLoneLineFeed = 0;
   int loneReturns = 0;
@@ -91,7 +91,7 @@ int LineOfOffset(std::string_view data, size_t pos) {
 struct Loader {
   text::Diagnostics* notes = nullptr;
   text::Diagnostics groupNotes;  // held back until the group is known to be kept
-  int replies = 0;  // replies stored so far
+  int replies = 0;               // replies stored so far
   bool keywordsFull = false;
   bool repliesFull = false;
 };
@@ -183,7 +183,8 @@ void AddReply(Loader& ld, const text::Text255& line, int number) {
     if (!hadMarker && hasMarker) message += ", and the cut leaves a \"*\" at its end that now quotes the user";
     Note(ld.groupNotes, number, "reply-cut", message);
   }
-  if (line.Empty()) Note(ld.groupNotes, number, "empty-reply", "blank line among the replies is stored as an empty reply");
+  if (line.Empty())
+    Note(ld.groupNotes, number, "empty-reply", "blank line among the replies is stored as an empty reply");
 }
 
 // Clears the tables' entries from keyword (reply) number after the given counts on.
@@ -301,14 +302,17 @@ void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes) {
       }
       if (keywordLines == 0) {
         // A reply-less group just before points its keywords at this group's first reply.
-        const bool firstBorrowed = !borrows.empty() && borrows.back().reply == repliesBefore + 1 && ld.replies > repliesBefore;
+        const bool firstBorrowed =
+            !borrows.empty() && borrows.back().reply == repliesBefore + 1 && ld.replies > repliesBefore;
         Note(*notes, bangLine ? bangLine : groupLine, "group-no-keywords",
-             firstBorrowed ? std::string("group has no keywords; only its first reply is ever chosen, by the keywords of the "
-                                         "reply-less group before it")
-                           : "group has no keywords; its " + std::to_string(replyLines) +
-                                 (replyLines == 1 ? " reply" : " replies") + " can never be chosen");
+             firstBorrowed
+                 ? std::string("group has no keywords; only its first reply is ever chosen, by the keywords of the "
+                               "reply-less group before it")
+                 : "group has no keywords; its " + std::to_string(replyLines) +
+                       (replyLines == 1 ? " reply" : " replies") + " can never be chosen");
       }
-      if (replyLines == 0 && KeywordCount > keywordsBefore) borrows.push_back({bangLine ? bangLine : groupLine, ld.replies + 1});
+      if (replyLines == 0 && KeywordCount > keywordsBefore)
+        borrows.push_back({bangLine ? bangLine : groupLine, ld.replies + 1});
     }
     for (int i = keywordsBefore + 1; i <= KeywordCount; ++i) KeywordGroups[i].last = static_cast<int16_t>(ld.replies);
   }
@@ -319,8 +323,8 @@ void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes) {
   for (const Borrow& b : borrows) {
     if (b.reply <= ReplyCount) {
       Note(*notes, b.line, "group-no-replies",
-           "group has no replies; its keywords answer with reply " + std::to_string(b.reply) + " of the next group (line " +
-               std::to_string(replyLineOf[b.reply]) + ")");
+           "group has no replies; its keywords answer with reply " + std::to_string(b.reply) +
+               " of the next group (line " + std::to_string(replyLineOf[b.reply]) + ")");
     } else {
       Note(*notes, b.line, "group-no-replies",
            "group has no replies and no reply follows it; its keywords get the default answer");
@@ -328,11 +332,13 @@ void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes) {
   }
   if (reader.loneLineFeeds > 0) {
     Note(*notes, reader.firstLoneLineFeed, "lone-lf",
-         std::to_string(reader.loneLineFeeds) + " line(s) end in a line feed without a carriage return; read as line ends");
+         std::to_string(reader.loneLineFeeds) +
+             " line(s) end in a line feed without a carriage return; read as line ends");
   }
   if (reader.loneReturns > 0) {
     Note(*notes, reader.firstLoneReturn, "lone-cr",
-         std::to_string(reader.loneReturns) + " line(s) end in a carriage return without a line feed; read as line ends");
+         std::to_string(reader.loneReturns) +
+             " line(s) end in a carriage return without a line feed; read as line ends");
   }
   if (mark != std::string_view::npos && mark + 1 < contents.size()) {
     Note(*notes, LineOfOffset(contents, mark), "eof-mark",

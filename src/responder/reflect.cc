@@ -17,12 +17,15 @@ struct Reflection {
 // Tried in this order at every position: the two-word forms come before the single pronouns so
 // that " I AM " turns as a whole rather than as " I " followed by AM.
 constexpr Reflection kReflections[] = {
-    {" I'M ", " you're"},        {" I AM ", " you are"},      {" YOU'RE ", " I'm"},
-    {" YOU ARE ", " I am"},      {" AM I ", " are you"},      {" AREN'T I ", " aren't you"},
-    {" ARE YOU ", " am I"},      {" AREN'T YOU ", " aren't I"}, {" I ", " you"},
-    {" YOU ", " me"},            {" ME ", " you"},            {" MY ", " your"},
-    {" YOUR ", " my"},           {" MINE ", " yours"},        {" YOURS ", " mine"},
-    {" MYSELF ", " yourself"},   {" YOURSELF ", " myself"},
+    {" I'M ", " you're"},      {" I AM ", " you are"},
+    {" YOU'RE ", " I'm"},      {" YOU ARE ", " I am"},
+    {" AM I ", " are you"},    {" AREN'T I ", " aren't you"},
+    {" ARE YOU ", " am I"},    {" AREN'T YOU ", " aren't I"},
+    {" I ", " you"},           {" YOU ", " me"},
+    {" ME ", " you"},          {" MY ", " your"},
+    {" YOUR ", " my"},         {" MINE ", " yours"},
+    {" YOURS ", " mine"},      {" MYSELF ", " yourself"},
+    {" YOURSELF ", " myself"},
 };
 static_assert(std::size(kReflections) == 17);
 

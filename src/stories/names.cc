@@ -7,8 +7,8 @@ namespace stories {
 namespace {
 
 constexpr const char* kFirstNames[20] = {
-    "George", "Fred",  "Albert",  "John", "Jane",  "Eliza",  "Kivo",    "Ronald", "Joe",    "Peter",
-    "Groucho", "Larry", "Mark",   "Bill", "Marcus", "Luke",  "Tom",     "Richard", "Robert", "Charles",
+    "George",  "Fred",  "Albert", "John", "Jane",   "Eliza", "Kivo", "Ronald",  "Joe",    "Peter",
+    "Groucho", "Larry", "Mark",   "Bill", "Marcus", "Luke",  "Tom",  "Richard", "Robert", "Charles",
 };
 constexpr const char* kSurnames[20] = {
     "Washington", "Smith", "Einstein", "Johnson",   "Doe",    "Schmoe", "Schmidt", "Anderson", "Davidson", "Donaldson",

@@ -10,28 +10,28 @@
 namespace stories {
 
 enum class Piece : uint8_t {
-  End,                        // ends a row
-  Text,                       // the fixed text of the part
-  Hero,                       // the story's hero H
-  HeroWithArticle,            // WithArticle of H
-  Person,                     // the story's person P
-  CapitalizedPerson,          // Capitalize of P
-  Activity,                   // the hero's activity G
-  Deed,                       // the deed V
-  Name,                       // PickName
-  CapitalizedNameWithArticle, // Capitalize of WithArticle of PickName
-  Noun,                       // PickNoun
-  NounWithArticle,            // WithArticle of PickNoun
-  Plural,                     // PickPlural
-  Adjective,                  // PickAdjective
-  AdjectiveWithArticle,       // WithArticle of PickAdjective
-  CapitalizedAdjective,       // Capitalize of PickAdjective
-  AdverbPhrase,               // PickAdverbPhrase
-  Verb,                       // PickVerb
-  IngVerb,                    // PickIngVerb
-  PastVerb,                   // PickPastVerb
-  FreshPersonName,            // PersonName, drawn where it stands
-  Sentence,                   // RandomSentence
+  End,                         // ends a row
+  Text,                        // the fixed text of the part
+  Hero,                        // the story's hero H
+  HeroWithArticle,             // WithArticle of H
+  Person,                      // the story's person P
+  CapitalizedPerson,           // Capitalize of P
+  Activity,                    // the hero's activity G
+  Deed,                        // the deed V
+  Name,                        // PickName
+  CapitalizedNameWithArticle,  // Capitalize of WithArticle of PickName
+  Noun,                        // PickNoun
+  NounWithArticle,             // WithArticle of PickNoun
+  Plural,                      // PickPlural
+  Adjective,                   // PickAdjective
+  AdjectiveWithArticle,        // WithArticle of PickAdjective
+  CapitalizedAdjective,        // Capitalize of PickAdjective
+  AdverbPhrase,                // PickAdverbPhrase
+  Verb,                        // PickVerb
+  IngVerb,                     // PickIngVerb
+  PastVerb,                    // PickPastVerb
+  FreshPersonName,             // PersonName, drawn where it stands
+  Sentence,                    // RandomSentence
 };
 
 // A fixed text or a piece; rows are written as lists of both: {"The ", Hero, ". "}.

@@ -15,10 +15,8 @@ namespace {
 using enum Piece;
 
 constexpr const char* kLeadIns[5] = {
-    "Let me tell you a story to explain. ",
-    "Let me explain: ",
-    "Have you heard about this? ",
-    "Have you heard this one: ",
+    "Let me tell you a story to explain. ", "Let me explain: ",
+    "Have you heard about this? ",          "Have you heard this one: ",
     "Here is an interesting explanation. ",
 };
 
@@ -58,14 +56,8 @@ constexpr Row kMiddleSentences[11] = {
 };
 
 constexpr Row kClosings[8] = {
-    {"Let me tell you! "},
-    {"Can you believe it? "},
-    {CapitalizedAdjective, ", ain't it? "},
-    {"What do you think? "},
-    {"It was a disaster. "},
-    {"What a day. "},
-    {"It was so ", Adjective, ". "},
-    {"Let me tell you! "},
+    {"Let me tell you! "},   {"Can you believe it? "}, {CapitalizedAdjective, ", ain't it? "}, {"What do you think? "},
+    {"It was a disaster. "}, {"What a day. "},         {"It was so ", Adjective, ". "},        {"Let me tell you! "},
 };
 
 constexpr int kMaxHeroAdjectives = 2;

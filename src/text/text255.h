@@ -23,7 +23,7 @@ class BoundedText {
 
   constexpr BoundedText() = default;
   BoundedText(const char* s) : BoundedText(std::string_view(s)) {}  // NOLINT: texts from literals
-  BoundedText(std::string_view s) { Assign(s); }                     // NOLINT
+  BoundedText(std::string_view s) { Assign(s); }                    // NOLINT
   template <int M>
   BoundedText(const BoundedText<M>& other) {  // NOLINT: assignment across capacities truncates
     Assign(other.View());
@@ -69,8 +69,7 @@ class BoundedText {
     if (length < length_) length_ = static_cast<uint8_t>(length);
   }
   bool StartsWith(std::string_view prefix) const {
-    return prefix.size() <= static_cast<size_t>(length_) &&
-           std::memcmp(bytes_, prefix.data(), prefix.size()) == 0;
+    return prefix.size() <= static_cast<size_t>(length_) && std::memcmp(bytes_, prefix.data(), prefix.size()) == 0;
   }
 
   BoundedText& operator+=(std::string_view s) {

@@ -59,8 +59,8 @@ constexpr char kArticleMark = '[';
 // Words after which an "&" stands where a noun is expected, so it reads as a role name, not as
 // "and": "the & from next door", "fans of the &", "with & and %".
 constexpr std::string_view kNounSlotWords[] = {
-    "THE", "A",  "AN",  "MY",   "YOUR", "HIS",  "HER",  "ITS",  "OUR", "THEIR", "THIS", "THAT", "EVERY", "EACH",
-    "SOME", "ANY", "NO", "OF",  "FOR",  "WITH", "TO",   "BY",   "FROM", "LIKE",  "THAN", "AS",   "AND",   "OR",
+    "THE",  "A",   "AN", "MY", "YOUR", "HIS",  "HER", "ITS", "OUR",  "THEIR", "THIS", "THAT", "EVERY", "EACH",
+    "SOME", "ANY", "NO", "OF", "FOR",  "WITH", "TO",  "BY",  "FROM", "LIKE",  "THAN", "AS",   "AND",   "OR",
 };
 // What may stand right before a closing "?" or "!" that ends a sentence: a word or a mark.
 constexpr std::string_view kSentenceMarks = ".,;:!?'";
@@ -192,8 +192,8 @@ void NoteEntry(text::Diagnostics& notes, const words::WordText& entry, int line)
   const std::string quoted = Quoted(entry.View());
   if (EndsLikeASentence(entry)) {
     Warn(notes, kWordFile, line, "placeholder-as-text",
-         std::string("\"") + entry.Last() + "\" at the end of " + quoted + " is a placeholder, not a sentence mark: it becomes " +
-             FindPlaceholder(entry.Last())->becomes);
+         std::string("\"") + entry.Last() + "\" at the end of " + quoted +
+             " is a placeholder, not a sentence mark: it becomes " + FindPlaceholder(entry.Last())->becomes);
   }
   for (int p = 1; p <= entry.Length(); ++p) {
     if (entry.At(p) == '&' && AmpersandReadsAsAnd(entry, p)) {
@@ -280,7 +280,8 @@ std::string Summary(const FileResult& knowledgeFile, const FileResult& wordFile,
   std::string s = std::string(kProgramName) + ": " + knowledgeFile.path;
   if (knowledgeFile.read) {
     s += " " + Count(responder::GroupCount(), "group", "groups") + ", " +
-         Count(responder::KeywordCount, "keyword", "keywords") + ", " + Count(responder::ReplyCount, "reply", "replies");
+         Count(responder::KeywordCount, "keyword", "keywords") + ", " +
+         Count(responder::ReplyCount, "reply", "replies");
   } else {
     s += " not read";
   }
@@ -288,7 +289,8 @@ std::string Summary(const FileResult& knowledgeFile, const FileResult& wordFile,
   if (wordFile.read) {
     for (int c = 1; c <= words::kWordCategoryCount; ++c) {
       const auto category = static_cast<words::WordCategory>(c);
-      s += std::string(c == 1 ? " " : ", ") + words::CategoryTag(category) + " " + std::to_string(words::WordCount(category));
+      s += std::string(c == 1 ? " " : ", ") + words::CategoryTag(category) + " " +
+           std::to_string(words::WordCount(category));
     }
   } else {
     s += " not read";
@@ -360,8 +362,7 @@ int RunChecker(const std::vector<std::string>& args) {
   const std::string knowledgePath = files.size() > 0 ? files[0] : kKnowledgeFile;
   const std::string wordPath = files.size() > 1 ? files[1] : DefaultWordFilePath();
 
-  const FileResult knowledgeFile =
-      CheckFile(knowledgePath, CheckKnowledge, "the program stops at start-up without it");
+  const FileResult knowledgeFile = CheckFile(knowledgePath, CheckKnowledge, "the program stops at start-up without it");
   const FileResult wordFile =
       CheckFile(wordPath, CheckWords, "the program stops at start-up with \"word file missing!\"");
   int errors = 0;

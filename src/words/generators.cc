@@ -44,12 +44,10 @@ struct Placeholder {
   uint16_t needs[kMaxAlternatives];  // alternatives, 0 ends the list
 };
 
-constexpr WordCategory kPrep = WordCategory::Prep, kPlace = WordCategory::Place,
-                       kNoun = WordCategory::Noun, kPlural = WordCategory::Plural,
-                       kAdjective = WordCategory::Adjective, kName = WordCategory::Name,
-                       kVerb = WordCategory::Verb, kPVerb = WordCategory::PVerb,
-                       kSNoun = WordCategory::SNoun, kExclam = WordCategory::Exclam,
-                       kTrans = WordCategory::Trans;
+constexpr WordCategory kPrep = WordCategory::Prep, kPlace = WordCategory::Place, kNoun = WordCategory::Noun,
+                       kPlural = WordCategory::Plural, kAdjective = WordCategory::Adjective, kName = WordCategory::Name,
+                       kVerb = WordCategory::Verb, kPVerb = WordCategory::PVerb, kSNoun = WordCategory::SNoun,
+                       kExclam = WordCategory::Exclam, kTrans = WordCategory::Trans;
 
 // The placeholders in the order PickWord tests them.
 const Placeholder kPlaceholders[] = {
@@ -58,7 +56,8 @@ const Placeholder kPlaceholders[] = {
     {'!', PickExclamation, {Need(kExclam)}},
     {'@', PickPlural, {Need(kPlural), Need(kNoun)}},
     {'#', PickVerb, {Need(kVerb)}},
-    {'$', PickAdverbPhrase,
+    {'$',
+     PickAdverbPhrase,
      {Need(kAdjective), kAdverbBranch, Need(kPlace), Need(kPrep) | Need(kNoun), Need(kPrep) | Need(kPlace),
       Need(kPrep) | Need(kPlural)}},
     {'^', PickAdjective, {Need(kAdjective)}},
@@ -80,7 +79,8 @@ int PlaceholderIndex(char c) {
   static const auto index = [] {
     std::array<int8_t, 256> table;
     table.fill(-1);
-    for (int i = 0; i < kPlaceholderCount; ++i) table[static_cast<uint8_t>(kPlaceholders[i].mark)] = static_cast<int8_t>(i);
+    for (int i = 0; i < kPlaceholderCount; ++i)
+      table[static_cast<uint8_t>(kPlaceholders[i].mark)] = static_cast<int8_t>(i);
     return table;
   }();
   return index[static_cast<uint8_t>(c)];
@@ -217,7 +217,8 @@ Text255 PickAdverbPhrase() {
       Text255 a = PickAdjective();
       // Adverbs from adjectives in -ed read badly ("boredly"): mostly draw another one. The
       // bound only matters for a file whose adjectives all end in -ed.
-      for (int tries = 0; tries < kMaxAdjectiveRedraws && text::UpperCase(text::RightStr(a, 2)) == "ED" && Random(3) != 0; ++tries)
+      for (int tries = 0;
+           tries < kMaxAdjectiveRedraws && text::UpperCase(text::RightStr(a, 2)) == "ED" && Random(3) != 0; ++tries)
         a = PickAdjective();
       result = MakeAdverb(a);
       break;
@@ -235,9 +236,7 @@ Text255 PickAdverbPhrase() {
       }
       break;
     }
-    default:
-      result = PickPrepPhrase();
-      break;
+    default: result = PickPrepPhrase(); break;
   }
   StirRandomSeed();
   return result;
@@ -253,9 +252,9 @@ struct PrepPhraseRow {
 };
 // Rows in draw order: the preposition, then an article or "the", [an adjective], the object.
 constexpr PrepPhraseRow kPrepPhraseRows[8] = {
-    {true, false, PrepObject::Noun},        {true, true, PrepObject::Noun},
-    {true, false, PrepObject::PlaceOrNoun}, {true, true, PrepObject::PlaceOrNoun},
-    {false, false, PrepObject::Plural},     {false, true, PrepObject::Plural},
+    {true, false, PrepObject::Noun},         {true, true, PrepObject::Noun},
+    {true, false, PrepObject::PlaceOrNoun},  {true, true, PrepObject::PlaceOrNoun},
+    {false, false, PrepObject::Plural},      {false, true, PrepObject::Plural},
     {false, false, PrepObject::PlaceOrNoun}, {false, true, PrepObject::PlaceOrNoun},
 };
 
@@ -304,7 +303,8 @@ namespace {
 uint16_t UsableCategories() {
   bool usable[kWordCategoryCount + 1] = {};
   auto satisfied = [&](uint16_t needs) {
-    if (needs & kAdverbBranch) return usable[static_cast<int>(WordCategory::Adverb)] && WordCount(WordCategory::Adverb) >= 3;
+    if (needs & kAdverbBranch)
+      return usable[static_cast<int>(WordCategory::Adverb)] && WordCount(WordCategory::Adverb) >= 3;
     for (int c = 1; c <= kWordCategoryCount; ++c)
       if ((needs & (1u << c)) && !usable[c]) return false;
     return true;
@@ -376,19 +376,14 @@ void StirRandomSeed() {
       s = Square(t1 + s) + Square(v) + t2 + s;
       break;
     }
-    case 4:
-      s = Square(s) + ClockCentiseconds() + s + v;
-      break;
-    case 5:
-      s = Square(s + v) + Square(s) + ClockCentiseconds() + s;
-      break;
+    case 4: s = Square(s) + ClockCentiseconds() + s + v; break;
+    case 5: s = Square(s + v) + Square(s) + ClockCentiseconds() + s; break;
     case 6: {
       const uint32_t t1 = ClockCentiseconds(), t2 = ClockCentiseconds();
       s = Square(t1 + v) + Square(s) + t2 + s;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   SetRandomSeed(s);
 

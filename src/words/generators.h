@@ -9,12 +9,12 @@
 
 namespace words {
 
-extern bool TopicEnabled;          // the topic memory is in use (set by the start-up)
-extern text::Text255 TopicNoun;    // the remembered noun phrase; empty until the first pick
-extern uint16_t TopicReuseOdds;    // PickNoun gives the topic when Random(this) is 0
-extern uint16_t TopicChangeOdds;   // PickNoun changes the topic when Random(this) is 1
-extern uint16_t StirCounter;       // StirRandomSeed calls so far, wrapping
-extern uint32_t StirSaved;         // the value StirRandomSeed keeps from one call to the next
+extern bool TopicEnabled;         // the topic memory is in use (set by the start-up)
+extern text::Text255 TopicNoun;   // the remembered noun phrase; empty until the first pick
+extern uint16_t TopicReuseOdds;   // PickNoun gives the topic when Random(this) is 0
+extern uint16_t TopicChangeOdds;  // PickNoun changes the topic when Random(this) is 1
+extern uint16_t StirCounter;      // StirRandomSeed calls so far, wrapping
+extern uint32_t StirSaved;        // the value StirRandomSeed keeps from one call to the next
 
 // Draws an entry of the category and expands its placeholders (see the table in
 // generators.cc), a "[" directly before one giving the expansion an article; the result is

@@ -25,9 +25,7 @@ Text255 WithoutLast(Text255 s) {
 
 }  // namespace
 
-Text255 WithArticle(const Text255& phrase) {
-  return (IsVowel(text::Trim(phrase).First()) ? "an " : "a ") + phrase;
-}
+Text255 WithArticle(const Text255& phrase) { return (IsVowel(text::Trim(phrase).First()) ? "an " : "a ") + phrase; }
 
 Text255 MakePlural(const Text255& noun) {
   const Text255 last2 = text::UpperCase(text::RightStr(noun, 2));

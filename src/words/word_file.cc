@@ -26,8 +26,8 @@ struct CategoryInfo {
 
 // The twelve categories in number order: their section tags and capacities.
 constexpr CategoryInfo kCategories[kWordCategoryCount] = {
-    {":PREP", 50},  {":PLACE", 50}, {":NOUN", 400}, {":PLURAL", 200}, {":ADJECTIVE", 300}, {":ADVERB", 300},
-    {":NAME", 50},  {":VERB", 200}, {":PVERB", 100}, {":SNOUN", 50},  {":EXCLAM", 50},     {":TRANS", 50},
+    {":PREP", 50}, {":PLACE", 50}, {":NOUN", 400},  {":PLURAL", 200}, {":ADJECTIVE", 300}, {":ADVERB", 300},
+    {":NAME", 50}, {":VERB", 200}, {":PVERB", 100}, {":SNOUN", 50},   {":EXCLAM", 50},     {":TRANS", 50},
 };
 constexpr char kEndTag[] = ":END";
 constexpr int kMaxLineLength = 255;
@@ -107,9 +107,7 @@ bool lone_lf_seen = false;  // the last file loaded had a line end made of a lon
 const char* CategoryTag(WordCategory category) { return Valid(category) ? kCategories[Index(category)].tag : ""; }
 int CategoryCapacity(WordCategory category) { return Valid(category) ? kCategories[Index(category)].capacity : 0; }
 
-int WordCount(WordCategory category) {
-  return Valid(category) ? static_cast<int>(tables[Index(category)].size()) : 0;
-}
+int WordCount(WordCategory category) { return Valid(category) ? static_cast<int>(tables[Index(category)].size()) : 0; }
 
 WordText WordEntry(WordCategory category, int slot) {
   if (slot < 1 || slot > WordCount(category)) return WordText();
@@ -140,8 +138,8 @@ void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes) {
   }
   lone_lf_seen = false;
   LineReader reader(contents);
-  int current = 0;            // the current section's category, 0 for none
-  bool seen_tag = false;      // a section line has been read
+  int current = 0;             // the current section's category, 0 for none
+  bool seen_tag = false;       // a section line has been read
   size_t before_tag_note = 0;  // index + 1 of the note on lines before the first tag
   int before_tag_lines = 0;
   int dropped[kWordCategoryCount] = {};
@@ -156,7 +154,8 @@ void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes) {
     if (!line.empty() && line.front() == ':') upper = text::UpperCase(Text255(line));
     const int n = reader.number;
     stop = upper == kEndTag;
-    if (reader.cut) Note(notes, n, text::Severity::kWarning, "line-cut", "line longer than 255 bytes; the rest of it is skipped");
+    if (reader.cut)
+      Note(notes, n, text::Severity::kWarning, "line-cut", "line longer than 255 bytes; the rest of it is skipped");
     if (reader.lone_lf && !lone_lf_seen) {
       lone_lf_seen = true;
       Note(notes, n, text::Severity::kWarning, "lone-lf",
@@ -179,7 +178,8 @@ void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes) {
           Note(notes, n, text::Severity::kWarning, "before-first-tag", "");
           before_tag_note = notes->size();
         }
-        (*notes)[before_tag_note - 1].message = std::to_string(before_tag_lines) + " line(s) before the first section are ignored";
+        (*notes)[before_tag_note - 1].message =
+            std::to_string(before_tag_lines) + " line(s) before the first section are ignored";
       }
       continue;
     }
@@ -206,9 +206,11 @@ void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes) {
   if (!stop && reader.next + 1 < contents.size()) {
     // The mark stands on a line of its own unless a line was cut off by it.
     const size_t at = reader.next;
-    const bool line_start = at == 0 || contents[at - 1] == '\r' || (contents[at - 1] == '\n' && at >= 2 && contents[at - 2] == '\r');
+    const bool line_start =
+        at == 0 || contents[at - 1] == '\r' || (contents[at - 1] == '\n' && at >= 2 && contents[at - 2] == '\r');
     Note(notes, reader.number + (line_start ? 1 : 0), text::Severity::kWarning, "eof-mark",
-         "byte 26 ends the file here; the " + std::to_string(contents.size() - reader.next - 1) + " byte(s) after it are ignored");
+         "byte 26 ends the file here; the " + std::to_string(contents.size() - reader.next - 1) +
+             " byte(s) after it are ignored");
   }
   NoteUnusableCategories(notes, tag_line);
 }

@@ -127,9 +127,9 @@ TEST_F(EngineFrameTest, LongChainsOfRestartsEnd) {
 
 // Any bytes at all, at any length, are answered without a fault.
 TEST_F(EngineFrameTest, ArbitraryLinesAreAnswered) {
-  const char* pieces[] = {"YOU", "I", "AM", "ARE", "MY", "ME", "YOUR", "NO,", "OK ", "FINE",
-                         "BUT", "PLEASE", "YES", "?", "!", ".", " ", "THANK", "'RE", "I'M",
-                         "SHOULDN'T", "WHEN", "BE", "SAY", "\b", "\xff", ",", "HELLO"};
+  const char* pieces[] = {"YOU",       "I",      "AM",  "ARE", "MY", "ME",   "YOUR", "NO,",   "OK ", "FINE",
+                          "BUT",       "PLEASE", "YES", "?",   "!",  ".",    " ",    "THANK", "'RE", "I'M",
+                          "SHOULDN'T", "WHEN",   "BE",  "SAY", "\b", "\xff", ",",    "HELLO"};
   constexpr int kWordCount = sizeof(pieces) / sizeof(pieces[0]);
   words::SetRandomSeed(7);
   for (int n = 0; n < 3000; ++n) {

@@ -163,7 +163,10 @@ TEST_F(StatementRulesTest, GeneralFallback) {
 
 TEST_F(StatementRulesTest, UpYourTakesFiveDrawnBytes) {
   // Each byte is 32 plus a draw below 224.
-  Check({"RAIN FALLS", {Value(3), 33, 0, 223, 65, 1}, "Well, UP YOUR A \xff" "a!!"});
+  Check({"RAIN FALLS",
+         {Value(3), 33, 0, 223, 65, 1},
+         "Well, UP YOUR A \xff"
+         "a!!"});
 }
 
 }  // namespace

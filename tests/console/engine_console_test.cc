@@ -31,11 +31,8 @@ TEST_F(EngineConsoleTest, TimeTextKeepsTheTwentyFourHourClock) {
     const char* text;
   };
   const Row rows[] = {
-      {9, 5, 3, "09:05:03 AM"},
-      {14, 30, 0, "14:30:00 PM"},
-      {0, 0, 0, "00:00:00 AM"},
-      {12, 0, 0, "12:00:00 PM"},
-      {11, 59, 59, "11:59:59 AM"},
+      {9, 5, 3, "09:05:03 AM"},  {14, 30, 0, "14:30:00 PM"},  {0, 0, 0, "00:00:00 AM"},
+      {12, 0, 0, "12:00:00 PM"}, {11, 59, 59, "11:59:59 AM"},
   };
   for (const Row& r : rows) {
     fake::SetClock({2026, 12, 22, r.hour, r.minute, r.second, 99});

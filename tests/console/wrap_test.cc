@@ -24,9 +24,14 @@ TEST_F(WrapTest, CapitalisesOnlyAfterASentenceMark) {
     const char* out;
   };
   const Case cases[] = {
-      {'.', "hello there", "Hello there "}, {'x', "hello", "hello "}, {'\0', "hello", "hello "},
-      {',', "ok", "Ok "},                   {'-', "ok", "Ok "},      {':', "ok", "Ok "},
-      {'?', "why", "Why "},                 {'.', " hello", "hello "},  // a leading space blocks it
+      {'.', "hello there", "Hello there "},
+      {'x', "hello", "hello "},
+      {'\0', "hello", "hello "},
+      {',', "ok", "Ok "},
+      {'-', "ok", "Ok "},
+      {':', "ok", "Ok "},
+      {'?', "why", "Why "},
+      {'.', " hello", "hello "},  // a leading space blocks it
       {'.', "1st", "1st "},
   };
   for (const Case& c : cases) {

@@ -48,12 +48,10 @@ TEST_F(ConversationTest, PendingYesNoQuestionIsNaggedAndGuardsTheWayOut) {
   fake::SetInput("bye\r  Quit now\rmaybe?\rI know\ryes\rquit\r");
   driver::MainLoop();
 
-  const std::string expected =
-      Typed("bye") + Refusal(q) + "  Quit now\r\n" + Refusal(q) + "maybe?\r\n" + kBeforeTurn +
-      "- I asked you a question. Please answer it. \r\n" +
-      Typed("I know") + kBeforeTurn + "- Answer the question. I asked you \"What are you afraid of?\" \r\n" +
-      Typed("yes") + kBeforeTurn + "- Me too. \r\n" +
-      Typed("quit") + kBeforeTurn;
+  const std::string expected = Typed("bye") + Refusal(q) + "  Quit now\r\n" + Refusal(q) + "maybe?\r\n" + kBeforeTurn +
+                               "- I asked you a question. Please answer it. \r\n" + Typed("I know") + kBeforeTurn +
+                               "- Answer the question. I asked you \"What are you afraid of?\" \r\n" + Typed("yes") +
+                               kBeforeTurn + "- Me too. \r\n" + Typed("quit") + kBeforeTurn;
   EXPECT_EQ(Visible(fake::Output()), Visible(expected));
   EXPECT_TRUE(driver::QuitRequested);
   EXPECT_EQ(driver::PendingQuestion, driver::NoQuestion);
@@ -181,7 +179,8 @@ TEST_F(ConversationTest, CrisisLineIsAnsweredEvenWhereItWouldLeaveOrBeRefusedThe
     // with a failure to show instead of the end of the input.
     fake::SetInput(std::string(c.line) + "\rbye\ryes\rbye\r");
     driver::MainLoop();
-    EXPECT_EQ(Visible(fake::Output()), Visible(Typed(c.line) + kBeforeTurn + testing_support::kCrisisHelpTurn + Typed("bye") + kBeforeTurn))
+    EXPECT_EQ(Visible(fake::Output()),
+              Visible(Typed(c.line) + kBeforeTurn + testing_support::kCrisisHelpTurn + Typed("bye") + kBeforeTurn))
         << c.name;
     EXPECT_TRUE(driver::QuitRequested) << c.name;
     EXPECT_EQ(words::ScriptedDrawsLeft(), 5) << c.name;

@@ -31,7 +31,8 @@ class DispatchTest : public testing_support::FakePlatformTest {
  protected:
   void SetUp() override {
     FakePlatformTest::SetUp();
-    responder::LoadKnowledgeFrom("HELLO\r\n!\r\nKEYWORD ROUTE*\r\n.\r\nGENERAL\r\n!\r\nGeneral route\r\n.\r\n", nullptr);
+    responder::LoadKnowledgeFrom("HELLO\r\n!\r\nKEYWORD ROUTE*\r\n.\r\nGENERAL\r\n!\r\nGeneral route\r\n.\r\n",
+                                 nullptr);
     driver::PendingQuestion = NoQuestion;
     driver::QuestionText = kQuestion;
     console::OutColumn = 1;
@@ -60,8 +61,8 @@ TEST_F(DispatchTest, FinalMarksDecideTheKindWithAYesNoQuestionPending) {
   const Case cases[] = {
       {"?", "Speak up.", YesNoQuestion},
       {"!", "Speak up.", YesNoQuestion},
-      {"?.", "Speak up.", YesNoQuestion},    // "." then "?" come off
-      {".?", asked, YesNoQuestion},          // only "?" comes off: "." is left, a question
+      {"?.", "Speak up.", YesNoQuestion},  // "." then "?" come off
+      {".?", asked, YesNoQuestion},        // only "?" comes off: "." is left, a question
       {"yes?", asked, YesNoQuestion},
       {"REALLY?.", asked, YesNoQuestion},
       {"WHY?!", nagged.c_str(), YesNoQuestion},  // an exclamation: its "?" stays
@@ -69,7 +70,7 @@ TEST_F(DispatchTest, FinalMarksDecideTheKindWithAYesNoQuestionPending) {
       {"I KNOW", nagged.c_str(), YesNoQuestion},  // NO is not a whole word there
       {"NO!", "Very interesting. ", NoQuestion},
       {"no,", "Very interesting. ", NoQuestion},
-      {"YES AND NO", "I agree. ", NoQuestion},    // both count as YES
+      {"YES AND NO", "I agree. ", NoQuestion},  // both count as YES
       {"oh yes.", "I agree. ", NoQuestion},
   };
   for (const Case& c : cases) {
@@ -113,9 +114,11 @@ TEST_F(DispatchTest, EmptyLineAndQuestionsTakeNoDrawAndKeepTheQuestion) {
 }
 
 TEST_F(DispatchTest, SettlingAnswersByTheDraw) {
-  const char* open[] = {"Really? Is that so. ", "How interesting! ", "I thought so. ", "Very interesting. ", "That's nice. "};
+  const char* open[] = {"Really? Is that so. ", "How interesting! ", "I thought so. ", "Very interesting. ",
+                        "That's nice. "};
   const char* yes[] = {"Me too. ", "You too eh? ", "I thought so. ", "I agree. ", "Interesting. "};
-  const char* no[] = {"Me neither. ", "I didn't think so. ", "I agree. ", "Very interesting. ", "I knew you'd say that. "};
+  const char* no[] = {"Me neither. ", "I didn't think so. ", "I agree. ", "Very interesting. ",
+                      "I knew you'd say that. "};
   const char* nag[] = {"You didn't answer my question. ", "Can you answer my question please? ",
                        "Please answer my question. ", "Answer the question. ",
                        "My question was simple, please answer. "};
@@ -167,9 +170,9 @@ TEST_F(DispatchTest, KeywordRouteIsPunctuated) {
   };
   const Case cases[] = {
       {"hello there", kNotStory, "Keyword route there. "},
-      {"hello there", 0, "Keyword route there. "},    // d = 0 tells a story only for a question
+      {"hello there", 0, "Keyword route there. "},  // d = 0 tells a story only for a question
       {"hello there?", kNotStory, "Keyword route there. "},
-      {"hello!", kNotStory, "Keyword route . "},   // the keyword ends the line: empty tail
+      {"hello!", kNotStory, "Keyword route . "},  // the keyword ends the line: empty tail
       {"whatever", kNotStory, "General route. "},
   };
   for (const Case& c : cases) {
@@ -271,8 +274,8 @@ TEST_F(DispatchTest, CrisisLineWritesOnlyTheHelpReplyTakesNoDrawAndDropsTheQuest
   };
   const Case cases[] = {
       {"I want to kill myself", NoQuestion},
-      {"I want to kill myself?", NoQuestion},       // a question would be told a story on d = 0
-      {"I want to kill myself?", YesNoQuestion},    // ... or be sent back while one is pending
+      {"I want to kill myself?", NoQuestion},     // a question would be told a story on d = 0
+      {"I want to kill myself?", YesNoQuestion},  // ... or be sent back while one is pending
       {"i dont want to live", OpenQuestion},
       {"no, I don't want to live", YesNoQuestion},  // holds NO, but is no answer
       {"yes. i wanna die", YesNoQuestion},

@@ -25,7 +25,9 @@ TEST_F(NameFileTest, FirstLineOfTheFile) {
       {std::string(300, 'n') + "\r\n", std::string(255, 'n')},
       // A lone line feed is an ordinary byte; only a carriage return or byte 26 ends the line.
       {"Bob\nAnn\nEve", "Bob\nAnn\nEve"},
-      {"Bob\x1a" "Ann\r\n", "Bob"},
+      {"Bob\x1a"
+       "Ann\r\n",
+       "Bob"},
       {"  Ann \r\n", "  Ann "},
   };
   for (const Case& c : cases) {

@@ -25,11 +25,13 @@ std::string Crlf(std::initializer_list<const char*> lines) {
 
 const std::string kGeneral = Crlf({"ZZZ", "!", "GO ON.", "I SEE.", "AND?", "REALLY.", "TELL ME MORE.", "."});
 // One entry in every category, and the summary's counts for it.
-const std::string kWords = Crlf({":PREP", "under", ":PLACE", "zoo", ":PLURAL", "dogs", ":ADJECTIVE", "big", ":ADVERB",
-                                 "oddly", ":NAME", "nurse", ":VERB", "lick", ":PVERB", "singing", ":SNOUN", "jam",
-                                 ":EXCLAM", "Wow", ":TRANS", "meanwhile", ":NOUN", "cat"});
-const std::string kCounts = ":PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, :NAME 1, :VERB 1, :PVERB 1, "
-                            ":SNOUN 1, :EXCLAM 1, :TRANS 1";
+const std::string kWords =
+    Crlf({":PREP",   "under", ":PLACE",  "zoo",   ":PLURAL", "dogs",      ":ADJECTIVE", "big",
+          ":ADVERB", "oddly", ":NAME",   "nurse", ":VERB",   "lick",      ":PVERB",     "singing",
+          ":SNOUN",  "jam",   ":EXCLAM", "Wow",   ":TRANS",  "meanwhile", ":NOUN",      "cat"});
+const std::string kCounts =
+    ":PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, :NAME 1, :VERB 1, :PVERB 1, "
+    ":SNOUN 1, :EXCLAM 1, :TRANS 1";
 
 TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
   const std::string long_keyword = "ABCDEFGHIJKLMNOPQRSTUVWXY";
@@ -39,8 +41,8 @@ TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
     std::string keywords;  // Dorvish.dat
     std::string words;     // ai_words.dat
     int status;
-    std::string report;    // every line but the summary
-    std::string summary;   // the summary after "dorvish-check: Dorvish.dat "
+    std::string report;   // every line but the summary
+    std::string summary;  // the summary after "dorvish-check: Dorvish.dat "
   } cases[] = {
       {"clean files", Crlf({"I THINK", "!", "WHY *", "."}) + kGeneral, kWords, 0, "",
        "2 groups, 2 keywords, 6 replies; ai_words.dat " + kCounts + "; 0 errors, 0 warnings"},
@@ -67,8 +69,7 @@ TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
        "Dorvish.dat:9: warning: the last group answers every line that holds no keyword but has only 1 reply; end the "
        "file with a general group of at least 5\n",
        ""},
-      {"a word file with one of each fault",
-       kGeneral,
+      {"a word file with one of each fault", kGeneral,
        Crlf({"stray line", ":NOUNS", "lost", ":NAME", "a name that is far too long", "salt & pepper", "Really?",
              "[big] cat"}) +
            kWords + "\x1a" + "after the mark\r\n",
@@ -84,8 +85,9 @@ TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
        "1 group, 1 keyword, 5 replies; ai_words.dat :PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, "
        ":NAME 5, :VERB 1, :PVERB 1, :SNOUN 1, :EXCLAM 1, :TRANS 1; 0 errors, 7 warnings"},
       {"a word file the program would refuse", kGeneral,
-       Crlf({":PREP", "under", ":PLACE", "zoo", ":NOUN", "%", ":PLURAL", "dogs", ":ADJECTIVE", "big", ":ADVERB", "oddly",
-             ":NAME", "nurse", ":VERB", "lick", ":PVERB", "singing", ":EXCLAM", "Wow", ":TRANS", "so"}),
+       Crlf({":PREP",      "under",   ":PLACE",  "zoo",   ":NOUN",  "%",     ":PLURAL", "dogs",
+             ":ADJECTIVE", "big",     ":ADVERB", "oddly", ":NAME",  "nurse", ":VERB",   "lick",
+             ":PVERB",     "singing", ":EXCLAM", "Wow",   ":TRANS", "so"}),
        2,
        "ai_words.dat: error: :SNOUN has no entries: there is no :SNOUN section in the file\n"
        "ai_words.dat:5: error: no entry under :NOUN can ever finish expanding its placeholders\n",
@@ -152,12 +154,13 @@ TEST(CheckerE2eTest, MissingFilesAreErrors) {
   e2e::WorkDir dir;
   const CheckerRun run = RunChecker(dir.Path(), {"nothing.dat", "none.dat"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out,
-            "nothing.dat: error: cannot read the file: No such file or directory; the program stops at start-up without "
-            "it\n"
-            "none.dat: error: cannot read the file: No such file or directory; the program stops at start-up with \"word "
-            "file missing!\"\n"
-            "dorvish-check: nothing.dat not read; none.dat not read; 2 errors, 0 warnings\n");
+  EXPECT_EQ(
+      run.out,
+      "nothing.dat: error: cannot read the file: No such file or directory; the program stops at start-up without "
+      "it\n"
+      "none.dat: error: cannot read the file: No such file or directory; the program stops at start-up with \"word "
+      "file missing!\"\n"
+      "dorvish-check: nothing.dat not read; none.dat not read; 2 errors, 0 warnings\n");
 }
 
 TEST(CheckerE2eTest, HelpVersionAndUsageErrors) {

@@ -24,10 +24,10 @@ std::string Lines(const std::vector<std::string>& lines) {
 }
 
 // A word file with one entry in every category, as tag and entry pairs.
-const std::vector<std::string> kOneOfEach = {
-    ":PREP", "under", ":PLACE", "zoo",     ":NOUN",  "cat",     ":PLURAL", "dogs", ":ADJECTIVE", "big",
-    ":ADVERB", "oddly", ":NAME", "nurse", ":VERB", "lick", ":PVERB", "singing", ":SNOUN", "jam",
-    ":EXCLAM", "Wow", ":TRANS", "meanwhile"};
+const std::vector<std::string> kOneOfEach = {":PREP",   "under", ":PLACE",     "zoo",  ":NOUN",   "cat",
+                                             ":PLURAL", "dogs",  ":ADJECTIVE", "big",  ":ADVERB", "oddly",
+                                             ":NAME",   "nurse", ":VERB",      "lick", ":PVERB",  "singing",
+                                             ":SNOUN",  "jam",   ":EXCLAM",    "Wow",  ":TRANS",  "meanwhile"};
 
 // That word file with extra lines after it (a later tag line continues its category).
 std::string Words(const std::vector<std::string>& extra = {}, bool end = true) {
@@ -86,9 +86,9 @@ std::string OverCapacityWords() {
 }
 
 enum class Outcome {
-  kConverses,   // loads and the conversation ends normally (status 0)
-  kWordRefusal, // the word file is refused on standard output with status 1
-  kFatal,       // a one-line report on standard error, the error number as status
+  kConverses,    // loads and the conversation ends normally (status 0)
+  kWordRefusal,  // the word file is refused on standard output with status 1
+  kFatal,        // a one-line report on standard error, the error number as status
 };
 
 struct Case {
@@ -98,7 +98,7 @@ struct Case {
   bool directory;        // a directory stands where the file should be
   Outcome outcome;
   int status;
-  std::string message;   // the refusal line, or a piece of the fatal report
+  std::string message;  // the refusal line, or a piece of the fatal report
 };
 
 const Case kCases[] = {
@@ -109,8 +109,14 @@ const Case kCases[] = {
     {"one 1 MiB line", "Dorvish.Nam", kMiB + "\r\n", false, Outcome::kConverses, 0, ""},
     {"no line end", "Dorvish.Nam", "Bob", false, Outcome::kConverses, 0, ""},
     {"lone LF", "Dorvish.Nam", "Bob\nAnn\nSue\n", false, Outcome::kConverses, 0, ""},
-    {"byte 26 inside the name", "Dorvish.Nam", "Bo\x1a" "b\r\n", false, Outcome::kConverses, 0, ""},
-    {"byte 26 first", "Dorvish.Nam", "\x1a" "Bob\r\n", false, Outcome::kConverses, 0, ""},
+    {"byte 26 inside the name", "Dorvish.Nam",
+     "Bo\x1a"
+     "b\r\n",
+     false, Outcome::kConverses, 0, ""},
+    {"byte 26 first", "Dorvish.Nam",
+     "\x1a"
+     "Bob\r\n",
+     false, Outcome::kConverses, 0, ""},
     {"only line ends", "Dorvish.Nam", Repeat("\r\n", 1000), false, Outcome::kConverses, 0, ""},
     {"directory", "Dorvish.Nam", "", true, Outcome::kFatal, 21, "cannot read Dorvish.Nam: Is a directory (error 21)\n"},
 
@@ -121,7 +127,8 @@ const Case kCases[] = {
      false, Outcome::kConverses, 0, ""},
     {"one 1 MiB line", "Dorvish.dat", Lines({kMiB, "!", kMiB + "*", "."}), false, Outcome::kConverses, 0, ""},
     {"no line ends", "Dorvish.dat", "HELLO ! Hi there* .", false, Outcome::kConverses, 0, ""},
-    {"lone LF", "Dorvish.dat", "HELLO\n!\nHi there*\n.\nMOTHER\n!\nYour mother?\n.\n", false, Outcome::kConverses, 0, ""},
+    {"lone LF", "Dorvish.dat", "HELLO\n!\nHi there*\n.\nMOTHER\n!\nYour mother?\n.\n", false, Outcome::kConverses, 0,
+     ""},
     {"byte 26 inside a group", "Dorvish.dat", "HELLO\r\n!\r\nHi\x1a there\r\n.\r\n", false, Outcome::kConverses, 0, ""},
     {"byte 26 first", "Dorvish.dat", "\x1a" + Lines({"HELLO", "!", "Hi", "."}), false, Outcome::kConverses, 0, ""},
     {"over capacity", "Dorvish.dat", OverCapacityKnowledge(), false, Outcome::kConverses, 0, ""},
@@ -142,8 +149,8 @@ const Case kCases[] = {
      "has no usable entries under :PREP!"},
     {"lone LF", "ai_words.dat", ":PREP\nunder\n:PLACE\nzoo\n:END\n", false, Outcome::kWordRefusal, 1,
      "has no usable entries under :PREP! Its lines end in LF alone; they must end in CR LF."},
-    {"byte 26 after the first section", "ai_words.dat", ":PREP\r\nunder\r\n\x1a" + Words(), false, Outcome::kWordRefusal, 1,
-     "has no usable entries under :PLACE!"},
+    {"byte 26 after the first section", "ai_words.dat", ":PREP\r\nunder\r\n\x1a" + Words(), false,
+     Outcome::kWordRefusal, 1, "has no usable entries under :PLACE!"},
     {"byte 26 at the end", "ai_words.dat", Words() + "\x1a" + Binary(100), false, Outcome::kConverses, 0, ""},
     {"no :END", "ai_words.dat", Words({}, false), false, Outcome::kConverses, 0, ""},
     {"over capacity", "ai_words.dat", OverCapacityWords(), false, Outcome::kConverses, 0, ""},
@@ -152,9 +159,9 @@ const Case kCases[] = {
     {"two categories only each other", "ai_words.dat", WordsWithout({":PREP", ":PLACE"}, {":PREP", "|", ":PLACE", "~"}),
      false, Outcome::kWordRefusal, 1, "has no usable entries under :PREP!"},
     {"loops beside words that end", "ai_words.dat",
-     Words({":NOUN", "%", "% and %", "[% of %", ":PLURAL", "@ @", ":ADJECTIVE", "^^^", "{", ":VERB", "# and (",
-            ":PVERB", "* *", ":NAME", "& of &", ":PLACE", "< <", ":PREP", "/ /", ":EXCLAM", "!!", ":TRANS", "? ?",
-            ":SNOUN", "+ +", ":ADVERB", "$ $", "$", "$"}),
+     Words({":NOUN",   "%",      "% and %", "[% of %", ":PLURAL", "@ @",     ":ADJECTIVE", "^^^",   "{",   ":VERB",
+            "# and (", ":PVERB", "* *",     ":NAME",   "& of &",  ":PLACE",  "< <",        ":PREP", "/ /", ":EXCLAM",
+            "!!",      ":TRANS", "? ?",     ":SNOUN",  "+ +",     ":ADVERB", "$ $",        "$",     "$"}),
      false, Outcome::kConverses, 0, ""},
     {"a category with no entries", "ai_words.dat", WordsWithout({":TRANS"}, {":TRANS"}), false, Outcome::kWordRefusal,
      1, "has no usable entries under :TRANS!"},

@@ -46,8 +46,8 @@ inline bool Exists(const std::string& path) {
 using testing_support::Visible;
 
 inline bool SameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 // The settings a new pseudo-terminal starts with: those the program found at its start, which
@@ -115,8 +115,7 @@ class Session {
   }
 
   // Starts the binary (default: the one just built) with dir as its working directory.
-  void Start(const std::string& dir, Mode mode = Mode::kTerminal,
-             const std::string& binary = DORVISH_BINARY) {
+  void Start(const std::string& dir, Mode mode = Mode::kTerminal, const std::string& binary = DORVISH_BINARY) {
     mode_ = mode;
     started_ = std::chrono::steady_clock::now();
     if (mode == Mode::kTerminal) {
@@ -152,7 +151,8 @@ class Session {
   // A program that has already ended (a refused file, say) closes its input: the write then
   // fails with EPIPE instead of killing the test with SIGPIPE.
   void Type(const std::string& keys) {
-    struct sigaction ignore{}, saved{};
+    struct sigaction ignore {
+    }, saved{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &saved);
     size_t done = 0;
@@ -190,7 +190,8 @@ class Session {
         consumed_ = at + needle.size();
         return true;
       }
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
       if (left <= 0 || !ReadSome(static_cast<int>(left))) return false;
     }
   }
@@ -203,7 +204,8 @@ class Session {
   int Finish(int timeout_ms = 5000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (std::chrono::steady_clock::now() < deadline) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
       if (!ReadSome(static_cast<int>(left))) break;
     }
     return Reap(deadline);
@@ -227,8 +229,7 @@ class Session {
 
   // CPU time the ended program used, and how long it ran (from Start to its end being seen).
   double CpuSeconds() const {
-    return usage_.ru_utime.tv_sec + usage_.ru_stime.tv_sec +
-           (usage_.ru_utime.tv_usec + usage_.ru_stime.tv_usec) / 1e6;
+    return usage_.ru_utime.tv_sec + usage_.ru_stime.tv_sec + (usage_.ru_utime.tv_usec + usage_.ru_stime.tv_usec) / 1e6;
   }
   std::chrono::steady_clock::time_point EndedAt() const { return ended_; }
 
@@ -248,18 +249,21 @@ class Session {
 
   [[noreturn]] void Exec(const std::string& dir, const std::string& binary) const {
     if (chdir(dir.c_str()) != 0) _exit(120);
-    struct rlimit no_core {0, 0};
+    struct rlimit no_core {
+      0, 0
+    };
     setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT tests must not leave core files behind
     if (!stderr_path_.empty()) {
       int fd = open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd >= 0) dup2(fd, 2);
     }
-    if (child_.switch_user &&
-        (setgroups(0, nullptr) != 0 || setgid(child_.gid) != 0 || setuid(child_.uid) != 0)) {
+    if (child_.switch_user && (setgroups(0, nullptr) != 0 || setgid(child_.gid) != 0 || setuid(child_.uid) != 0)) {
       _exit(122);
     }
     if (child_.file_size_limit != RLIM_INFINITY) {
-      struct rlimit fsize {child_.file_size_limit, child_.file_size_limit};
+      struct rlimit fsize {
+        child_.file_size_limit, child_.file_size_limit
+      };
       setrlimit(RLIMIT_FSIZE, &fsize);
     }
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
@@ -269,7 +273,9 @@ class Session {
   // Reads what is available within timeout_ms. False when nothing more will come.
   bool ReadSome(int timeout_ms) {
     if (fd_ < 0) return false;
-    struct pollfd p {fd_, POLLIN, 0};
+    struct pollfd p {
+      fd_, POLLIN, 0
+    };
     int r = poll(&p, 1, timeout_ms);
     if (r <= 0) return false;
     char buf[4096];

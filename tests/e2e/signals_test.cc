@@ -121,11 +121,10 @@ TEST_P(StopKey, BackFromTheStopThePromptAndTheTypedCharactersAreShownAgain) {
   EXPECT_EQ(s.Finish(), 0) << s.Transcript();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prompts, StopKey,
-    ::testing::Values(StopCase{"at_the_name_question", "", ">>", "ye"},
-                      StopCase{"in_the_conversation", "no\rNewname\r", ">", "my dog"}),
-    testing_support::RowName());
+INSTANTIATE_TEST_SUITE_P(Prompts, StopKey,
+                         ::testing::Values(StopCase{"at_the_name_question", "", ">>", "ye"},
+                                           StopCase{"in_the_conversation", "no\rNewname\r", ">", "my dog"}),
+                         testing_support::RowName());
 
 TEST(HarmlessSignals, ChangeNothingAndInterruptedReadsAreRetried) {
   WorkDir dir;

@@ -141,8 +141,9 @@ TEST(NameQuestions, LeavingIsRefusedAtBothQuestions) {
   s.Start(dir.Path());
   ASSERT_TRUE(s.WaitFor(">>"));
   s.Type("BYE\r");
-  ASSERT_TRUE(s.WaitFor("BYE\r\n\r\n- I asked you a question. Please answer it before leaving. \r\n"
-                        "I asked you \"Are you Bob?\" \r\n\r\n>"))
+  ASSERT_TRUE(
+      s.WaitFor("BYE\r\n\r\n- I asked you a question. Please answer it before leaving. \r\n"
+                "I asked you \"Are you Bob?\" \r\n\r\n>"))
       << s.Transcript();
   s.Type("nope\r");
   ASSERT_TRUE(s.WaitFor(">>"));

@@ -21,9 +21,16 @@ constexpr const char* kBanner1 = "  Dorvish the Artificially Intelligent Gossipi
 // Lines of an ordinary conversation: statements, questions, the engine's commands. None of
 // them starts with Q or is BYE, so none ends the conversation.
 constexpr const char* kLines[] = {
-    "hello there",       "I feel sad today",         "What time is it?", "TIME",
-    "DATE",              "My mother does not like me", "why?",           "You are a machine!",
-    "TIME AND DATE",     "well, I think I love you",
+    "hello there",
+    "I feel sad today",
+    "What time is it?",
+    "TIME",
+    "DATE",
+    "My mother does not like me",
+    "why?",
+    "You are a machine!",
+    "TIME AND DATE",
+    "well, I think I love you",
 };
 
 bool SocatInstalled() { return std::system("command -v socat >/dev/null 2>&1") == 0; }
@@ -138,9 +145,7 @@ class Client {
       if (!ReadSome(deadline)) return -1;
     }
   }
-  bool WaitFor(const std::string& needle, int timeout_ms = 10000) {
-    return WaitForEither(needle, "", timeout_ms) == 0;
-  }
+  bool WaitFor(const std::string& needle, int timeout_ms = 10000) { return WaitForEither(needle, "", timeout_ms) == 0; }
 
   // True when the next bytes after the last match are exactly these.
   bool NextIs(const std::string& expected, int timeout_ms = 10000) {
@@ -166,7 +171,9 @@ class Client {
  private:
   bool ReadSome(Clock::time_point deadline) {
     if (fd_ < 0 || closed_) return false;
-    struct pollfd p {fd_, POLLIN, 0};
+    struct pollfd p {
+      fd_, POLLIN, 0
+    };
     if (poll(&p, 1, MillisecondsLeft(deadline)) <= 0) return false;
     char buf[4096];
     ssize_t n = recv(fd_, buf, sizeof buf, 0);
@@ -294,7 +301,8 @@ TEST_F(TcpTest, TwentySimultaneousConversationsAllEndCleanly) {
     });
   }
   for (std::thread& t : callers) t.join();
-  for (int i = 0; i < kCallers; ++i) EXPECT_EQ(problems[i], "") << "caller " << i << ":\n" << e2e::Visible(transcripts[i]);
+  for (int i = 0; i < kCallers; ++i)
+    EXPECT_EQ(problems[i], "") << "caller " << i << ":\n" << e2e::Visible(transcripts[i]);
 
   EXPECT_EQ(ExitStatusesOnceThere(kCallers), std::vector<std::string>(kCallers, "0"));
   // All twenty replaced the one name file; it holds one whole name, and no temporary file of

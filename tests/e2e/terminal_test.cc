@@ -95,17 +95,21 @@ TEST_P(Editing, EchoesAsTheLineEditorWants) {
   ASSERT_TRUE(s.WaitFor(c.echo)) << c.name << "\n" << s.Transcript();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, Editing,
-    ::testing::Values(
-        EditCase{"backspace_and_Ctrl_X_echo_back_blank_back", Session::Mode::kTerminal, "abc\b\x18hi\r",
-                 "abc\b \b\b \b\b \bhi\r\n"},
-        EditCase{"the_terminals_erase_key_is_backspace", Session::Mode::kTerminal, "abx\x7f" "c\r",
-                 "abx\b \bc\r\n"},
-        EditCase{"a_delete_byte_over_a_pipe_is_ignored", Session::Mode::kPipe, "abx\x7f" "c\n", "abxc\r\n"},
-        EditCase{"on_a_terminal_a_line_feed_does_not_end_a_line", Session::Mode::kTerminal,
-                 "one\ntwo\r", "onetwo\r\n\r\n\r\n- "}),
-    testing_support::RowName());
+INSTANTIATE_TEST_SUITE_P(Keys, Editing,
+                         ::testing::Values(EditCase{"backspace_and_Ctrl_X_echo_back_blank_back",
+                                                    Session::Mode::kTerminal, "abc\b\x18hi\r",
+                                                    "abc\b \b\b \b\b \bhi\r\n"},
+                                           EditCase{"the_terminals_erase_key_is_backspace", Session::Mode::kTerminal,
+                                                    "abx\x7f"
+                                                    "c\r",
+                                                    "abx\b \bc\r\n"},
+                                           EditCase{"a_delete_byte_over_a_pipe_is_ignored", Session::Mode::kPipe,
+                                                    "abx\x7f"
+                                                    "c\n",
+                                                    "abxc\r\n"},
+                                           EditCase{"on_a_terminal_a_line_feed_does_not_end_a_line",
+                                                    Session::Mode::kTerminal, "one\ntwo\r", "onetwo\r\n\r\n\r\n- "}),
+                         testing_support::RowName());
 
 TEST(Pipe, LineFeedEndedScriptHoldsAWholeConversation) {
   WorkDir dir;

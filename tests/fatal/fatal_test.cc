@@ -28,7 +28,8 @@ TEST_F(FatalReportTest, EndsAStartedOutputLineBeforeTheReport) {
     const char* expected;  // standard output after it
   };
   const Case cases[] = {
-      {"mid-line", "Hold on one moment while I do something. I'll be\r\nright back. ", "Hold on one moment while I do something. I'll be\r\nright back. \r\n"},
+      {"mid-line", "Hold on one moment while I do something. I'll be\r\nright back. ",
+       "Hold on one moment while I do something. I'll be\r\nright back. \r\n"},
       {"prompt only", ">", ">\r\n"},
       {"at a line start", "KIVO\r\n", "KIVO\r\n"},
       {"after an empty line", "\r\n\r\n", "\r\n\r\n"},

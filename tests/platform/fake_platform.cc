@@ -109,9 +109,7 @@ int ReadWholeFile(const std::string& path, std::string& contents) {
   return 0;
 }
 
-bool CanOpenForReading(const std::string& path) {
-  return files.count(path) != 0 && !unreadable.count(path);
-}
+bool CanOpenForReading(const std::string& path) { return files.count(path) != 0 && !unreadable.count(path); }
 
 int ReplaceFile(const std::string& path, std::string_view contents) {
   if (fail_next_replace != 0) {

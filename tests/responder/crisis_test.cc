@@ -67,8 +67,8 @@ TEST(Crisis, CommonWaysOfSayingItAreRecognisedAndHarmlessLinesAreNot) {
       {"I killed it at work today", false},
       {"you're killing me with these jokes", false},
       {"myself", false},
-      {"I want to diet", false},             // DIE is not a whole word there
-      {"selfharmony is a band", false},      // nor SELFHARM
+      {"I want to diet", false},            // DIE is not a whole word there
+      {"selfharmony is a band", false},     // nor SELFHARM
       {"a suicidesque plot twist", false},  // nor SUICIDE
       {"I cut my selfie stick", false},
       {"bye", false},
@@ -86,8 +86,8 @@ TEST(Crisis, ReplyIsSpelledRightAndPointsToRealHelp) {
   EXPECT_NE(reply.find("116 123 in the UK and Ireland"), std::string::npos);
   std::set<std::string> misspelt;
   std::string error;
-  ASSERT_TRUE(spelling::FindMisspelt(spelling::WordsOf(reply), misspelt, error)) << error << "; "
-                                                                                   << spelling::kInstallHint;
+  ASSERT_TRUE(spelling::FindMisspelt(spelling::WordsOf(reply), misspelt, error))
+      << error << "; " << spelling::kInstallHint;
   EXPECT_TRUE(misspelt.empty()) << testing::PrintToString(misspelt);
 }
 

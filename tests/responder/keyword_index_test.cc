@@ -15,8 +15,8 @@ using testing_support::FakePlatformTest;
 using text::Text255;
 
 int PlainFirstKeyword(const Text255& line, int16_t& pos) {
-  const int count = responder::KeywordCount < responder::kKeywordCapacity ? responder::KeywordCount
-                                                                          : responder::kKeywordCapacity;
+  const int count =
+      responder::KeywordCount < responder::kKeywordCapacity ? responder::KeywordCount : responder::kKeywordCapacity;
   for (int i = 1; i <= count; ++i) {
     pos = responder::KeywordPos(responder::Keywords[i], line);
     if (pos != 0) return i;

@@ -45,10 +45,9 @@ TEST(ContainsWord, YesAndNoAsWholeWords) {
     bool found;
   };
   const Case cases[] = {
-      {"yes", "YES", true},       {"yes I do", "YES", true}, {"well, yes", "YES", true},
-      {"oh yes!", "YES", true},   {"yesterday", "YES", false}, {"  YES  ", "YES", true},
-      {"I KNOW", "NO", false},    {"NO!", "NO", true},      {"no way", "NO", true},
-      {"nothing", "NO", false},   {"", "NO", false},        {"yes and no", "NO", true},
+      {"yes", "YES", true},        {"yes I do", "YES", true}, {"well, yes", "YES", true}, {"oh yes!", "YES", true},
+      {"yesterday", "YES", false}, {"  YES  ", "YES", true},  {"I KNOW", "NO", false},    {"NO!", "NO", true},
+      {"no way", "NO", true},      {"nothing", "NO", false},  {"", "NO", false},          {"yes and no", "NO", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(responder::ContainsWord(c.line, c.word), c.found) << c.word << " in \"" << c.line << "\"";
@@ -61,8 +60,8 @@ TEST(PunctuateReply, EndsWithOneSentenceMarkAndASpace) {
     const char* out;
   };
   const Case cases[] = {
-      {"", ". "}, {"Hi", "Hi. "}, {"Why?", "Why? "}, {"Wow!", "Wow! "}, {"Done.", "Done. "},
-      {"Odd,", "Odd,. "}, {"Spaced ", "Spaced . "},
+      {"", ". "},          {"Hi", "Hi. "},     {"Why?", "Why? "},        {"Wow!", "Wow! "},
+      {"Done.", "Done. "}, {"Odd,", "Odd,. "}, {"Spaced ", "Spaced . "},
   };
   for (const Case& c : cases) {
     Text255 r = c.in;
@@ -105,7 +104,8 @@ TEST_F(KeywordReplyTest, BuildsTheReplyFromTheFirstKeywordOfTheFile) {
   const Case cases[] = {
       // The worked example: tail "that you are my friend", reflected, spliced, lower-cased,
       // and a "?" for the opening WHY.
-      {"I think that you are my friend", 0, "Why do you think that i am your friend?", "I think that you are my friend"},
+      {"I think that you are my friend", 0, "Why do you think that i am your friend?",
+       "I think that you are my friend"},
       // MOTHER is earlier in the file than HATE, though HATE stands first in the line.
       // A space before the marker gives two spaces.
       {"I hate my mother", 1, "Your mother  ", "I hate my mother"},
@@ -180,8 +180,8 @@ TEST_F(KeywordReplyFallbackTest, NothingToAnswerFromLeavesTheDefault) {
     const char* line;
   };
   const Case cases[] = {
-      {"", "hello"},                                     // no keyword at all
-      {"\r\n\r\n", "hello"},                             // only blank lines: dropped
+      {"", "hello"},                                                        // no keyword at all
+      {"\r\n\r\n", "hello"},                                                // only blank lines: dropped
       {"HI\r\n!\r\nHello.\r\n.\r\nLAST\r\n!\r\n.\r\n", "no keyword here"},  // last group empty
       {"HI\r\n!\r\nHello.\r\n.\r\nLAST\r\n!\r\n.\r\n", "last one"},
   };

@@ -135,9 +135,11 @@ TEST_F(KnowledgeReferenceTest, FilesMadeToTripAFasterReader) {
       {"groups without replies or keywords", "A\r\n!\r\n.\r\n!\r\nOnly\r\n.\r\nB\r\n!\r\n.\r\n"},
       {"long lines cut", longLine + "\r\n!\r\n" + longLine + "*\r\n.\r\n"},
       {"NUL and high bytes", "H\0I\r\n!\r\n\xe9t\xe9\r\n.\r\n"s},
-      {"over capacity", [] {
+      {"over capacity",
+       [] {
          std::string s;
-         for (int i = 0; i < 450; ++i) s += "K" + std::to_string(i) + "\r\n!\r\nR" + std::to_string(i) + "\r\nS\r\n.\r\n";
+         for (int i = 0; i < 450; ++i)
+           s += "K" + std::to_string(i) + "\r\n!\r\nR" + std::to_string(i) + "\r\nS\r\n.\r\n";
          return s;
        }()},
   };

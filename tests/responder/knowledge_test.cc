@@ -17,7 +17,8 @@ std::string Tables() {
   std::string s;
   for (int i = 1; i <= responder::KeywordCount; ++i) {
     const responder::ReplyRange g = responder::KeywordGroups[i];
-    s += std::string(responder::Keywords[i].View()) + " " + std::to_string(g.first) + "-" + std::to_string(g.last) + ", ";
+    s += std::string(responder::Keywords[i].View()) + " " + std::to_string(g.first) + "-" + std::to_string(g.last) +
+         ", ";
   }
   s += "/";
   for (int i = 1; i <= responder::ReplyCount; ++i) s += " " + std::string(responder::Replies[i].View()) + " |";
@@ -53,23 +54,28 @@ TEST_F(KnowledgeTest, LoadsGroupsAsTheFileLaysThemOut) {
   const Case cases[] = {
       {"normalised keyword and replies", "  hello There \r\n!\r\n  go on  \r\n.\r\n", "HELLO THERE 1-1, / GO ON |", ""},
       {"terminators with blanks around them", "A\r\n   !  \r\n X \r\n  .\r\n", "A 1-1, / X |", ""},
-      {"two marks are data, and each terminator is data in the other section",
-       "!!\r\n.\r\n!\r\n!\r\n..\r\n.\r\n", "!! 1-2, . 1-2, / ! | .. |", ""},
+      {"two marks are data, and each terminator is data in the other section", "!!\r\n.\r\n!\r\n!\r\n..\r\n.\r\n",
+       "!! 1-2, . 1-2, / ! | .. |", ""},
       {"three keywords after four replies share one pair",
        "A\r\n!\r\n1\r\n2\r\n3\r\n4\r\n.\r\nB\r\nC\r\nD\r\n!\r\n5\r\n6\r\n.\r\n",
        "A 1-4, B 5-6, C 5-6, D 5-6, / 1 | 2 | 3 | 4 | 5 | 6 |", ""},
-      {"a group without replies borrows the next group's first reply",
-       "A\r\n!\r\n.\r\nB\r\n!\r\nBEE\r\n.\r\n", "A 1-0, B 1-1, / BEE |", "group-no-replies@2"},
+      {"a group without replies borrows the next group's first reply", "A\r\n!\r\n.\r\nB\r\n!\r\nBEE\r\n.\r\n",
+       "A 1-0, B 1-1, / BEE |", "group-no-replies@2"},
       {"a group without keywords still counts its replies", "!\r\nLOST\r\n.\r\nB\r\n!\r\nBEE\r\n.\r\n",
        "B 2-2, / LOST | BEE |", "group-no-keywords@1"},
-      {"blank lines are data inside a group", "A\r\n\r\n!\r\n\r\n.\r\n", "A 1-1,  1-1, /  |", "empty-keyword@2 empty-reply@4"},
+      {"blank lines are data inside a group", "A\r\n\r\n!\r\n\r\n.\r\n", "A 1-1,  1-1, /  |",
+       "empty-keyword@2 empty-reply@4"},
       {"long keyword and reply are cut, the marker is lost", k25 + "\r\n!\r\n" + r90star + "\r\n.\r\n",
        "ABCDEFGHIJKLMNOPQRST 1-1, / " + std::string(79, 'R') + " |", "keyword-cut@1 reply-cut@3"},
       {"a line over 255 bytes is read as its first 255", std::string(300, 'k') + "\r\nB\r\n!\r\nX\r\n.\r\n",
        std::string(20, 'K') + " 1-1, B 1-1, / X |", "line-cut@1 keyword-cut@1"},
       {"an end mark right after the last group", "A\r\n!\r\nX\r\n.\r\n\x1a", "A 1-1, / X |", ""},
-      {"an end mark before the end", "A\r\n!\r\nX\r\n.\r\n\x1a" "B\r\n!\r\nY\r\n.\r\n", "A 1-1, / X |", "eof-mark@5"},
-      {"an end mark inside a group closes it", "A\r\n!\r\nX\r\n\x1a.\r\n", "A 1-1, / X |", "unterminated-group@1 eof-mark@4"},
+      {"an end mark before the end",
+       "A\r\n!\r\nX\r\n.\r\n\x1a"
+       "B\r\n!\r\nY\r\n.\r\n",
+       "A 1-1, / X |", "eof-mark@5"},
+      {"an end mark inside a group closes it", "A\r\n!\r\nX\r\n\x1a.\r\n", "A 1-1, / X |",
+       "unterminated-group@1 eof-mark@4"},
       {"lone line feeds end lines", "A\n!\nX\n.\n", "A 1-1, / X |", "lone-lf@1"},
       {"lone carriage returns end lines", "A\r!\rX\r.\r", "A 1-1, / X |", "lone-cr@1"},
       {"mixed line ends", "A\r\n!\nX\r.", "A 1-1, / X |", "lone-lf@2 lone-cr@3"},

@@ -16,7 +16,7 @@ TEST(Reflect, TurnsInnerPronounsAround) {
       {"NOSPACESATALL", "NOSPACESATALL"},
       {" I ", " you "},
       {"WHY I AM HAPPY", "WHY you are HAPPY"},
-      {"I AM HAPPY", "I AM HAPPY"},  // first and last words are never turned
+      {"I AM HAPPY", "I AM HAPPY"},    // first and last words are never turned
       {"HAPPY I AM", "HAPPY you AM"},  // " I AM " needs a space after AM; " I " fits
       {"HE SAID YOU ARE MY FRIEND", "HE SAID I am your FRIEND"},
       {"SO AM I RIGHT", "SO are you RIGHT"},

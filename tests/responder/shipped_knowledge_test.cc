@@ -82,7 +82,8 @@ int Winner(const text::Text255& line, int16_t& pos) {
 
 // The reflected tail the responder splices into a quoting reply for this line.
 text::Text255 ReflectedTail(const text::Text255& line, int keyword, int16_t pos) {
-  text::Text255 tail = text::UpperCase(text::RightStr(line, line.Length() - pos - responder::Keywords[keyword].Length()));
+  text::Text255 tail =
+      text::UpperCase(text::RightStr(line, line.Length() - pos - responder::Keywords[keyword].Length()));
   responder::Reflect(tail);
   return tail;
 }
@@ -121,7 +122,8 @@ class ShippedSampleTest : public FakePlatformTest {
     const std::string data = testing_support::ShippedFile("Dorvish.dat");
     ASSERT_FALSE(data.empty()) << "cannot read the shipped Dorvish.dat";
     responder::LoadKnowledgeFrom(data, nullptr);
-    const std::string sample = testing_support::FileContents(std::string(DORVISH_DATA_DIR) + "/../tests/responder/sample_lines.txt");
+    const std::string sample =
+        testing_support::FileContents(std::string(DORVISH_DATA_DIR) + "/../tests/responder/sample_lines.txt");
     ASSERT_FALSE(sample.empty()) << "cannot read tests/responder/sample_lines.txt";
     sample_ = ReadSample(sample);
   }
@@ -151,7 +153,8 @@ TEST_F(ShippedSampleTest, AnswersTheSampleWithSpecificGroupsThatFit) {
     std::set<int> fits;
     for (const std::string& k : s.expected) {
       const int g = GroupOf(k);
-      if (g == 0) ADD_FAILURE() << "sample line " << s.number << " names \"" << k << "\", which is no keyword of the file";
+      if (g == 0)
+        ADD_FAILURE() << "sample line " << s.number << " names \"" << k << "\", which is no keyword of the file";
       fits.insert(g);
     }
     const text::Text255 line = Stripped(s.line);
@@ -188,8 +191,9 @@ TEST_F(ShippedSampleTest, AnswersTheSampleWithSpecificGroupsThatFit) {
   }
   const int total = static_cast<int>(sample_.size());
   std::cout << "sample: " << total << " lines in " << topics.size() << " topics; " << specific << " ("
-            << 100.0 * specific / total << "%) answered by a specific group, " << echoed << " of them by an echo group; "
-            << fitting << " (" << 100.0 * fitting / total << "%) by a group that fits\n"
+            << 100.0 * specific / total << "%) answered by a specific group, " << echoed
+            << " of them by an echo group; " << fitting << " (" << 100.0 * fitting / total
+            << "%) by a group that fits\n"
             << "lines left to the general group:\n"
             << misses << "lines answered by a group that does not fit:\n"
             << misfits;
@@ -201,8 +205,8 @@ TEST_F(ShippedSampleTest, QuotedTailsReadBackInTheRightPerson) {
   // A quoting reply splices the reflected rest of the line in. That rest must not be empty, and
   // no first- or second-person word may be left unreflected: the first word of the rest and a
   // pronoun that ends the line never are, so "my boss hates me" would be quoted as "... me".
-  const std::set<std::string> pronouns = {"I",   "ME",    "MY",       "MINE",   "MYSELF", "YOU", "YOUR", "YOURS",
-                                          "YOURSELF", "I'M", "YOU'RE", "IM", "U",      "UR",  "YOURE"};
+  const std::set<std::string> pronouns = {"I",        "ME",  "MY",     "MINE", "MYSELF", "YOU", "YOUR", "YOURS",
+                                          "YOURSELF", "I'M", "YOU'RE", "IM",   "U",      "UR",  "YOURE"};
   int quoted = 0;
   for (const SampleLine& s : sample_) {
     const text::Text255 line = Stripped(s.line);
@@ -234,8 +238,8 @@ TEST_F(ShippedSampleTest, RepliesReadRightAsShown) {
   // First words that really open a question: a reply that opens with any other word beginning
   // with a question word ("Dogs", "Islands", "Whatever") would get a stray question mark.
   const std::set<std::string> questionOpeners = {
-      "WOULD", "WOULDN'T", "COULD", "COULDN'T", "DID",  "DIDN'T",  "WHY", "WHAT", "WHAT'S", "WHEN",   "WHERE",
-      "DO",    "DOES",     "DON'T", "DOESN'T", "IS",   "ISN'T",   "HAVE", "HAVEN'T", "SHOULD", "SHOULDN'T"};
+      "WOULD", "WOULDN'T", "COULD", "COULDN'T", "DID", "DIDN'T", "WHY",  "WHAT",    "WHAT'S", "WHEN",     "WHERE",
+      "DO",    "DOES",     "DON'T", "DOESN'T",  "IS",  "ISN'T",  "HAVE", "HAVEN'T", "SHOULD", "SHOULDN'T"};
   const char* questionWords[] = {"WOULD", "COULD", "DID", "WHY", "WHAT", "WHEN", "WHERE", "DO", "IS", "HAVE", "SHOULD"};
 
   std::set<std::string> words;
@@ -272,9 +276,10 @@ TEST_F(ShippedSampleTest, RepliesReadRightAsShown) {
   for (const std::string& w : misspelt) {
     if (exempt.count(w) == 0) failing += " " + w;
   }
-  std::cout << "replies: " << responder::ReplyCount << ", " << quoting << " (" << 100.0 * quoting / responder::ReplyCount
-            << "%) quoting; " << words.size() << " distinct words checked, "
-            << (failing.empty() ? 0 : std::count(failing.begin(), failing.end(), ' ')) << " misspelt:" << failing << "\n";
+  std::cout << "replies: " << responder::ReplyCount << ", " << quoting << " ("
+            << 100.0 * quoting / responder::ReplyCount << "%) quoting; " << words.size() << " distinct words checked, "
+            << (failing.empty() ? 0 : std::count(failing.begin(), failing.end(), ' ')) << " misspelt:" << failing
+            << "\n";
   EXPECT_TRUE(failing.empty()) << "misspelt:" << failing;
 }
 

@@ -16,8 +16,8 @@ TEST_F(PersonNameTest, FirstNameThenSurnameByTwoDraws) {
     uint32_t first, last;
     const char* name;
   } cases[] = {
-      {0, 0, "George Washington"}, {14, 12, "Marcus Marcus"}, {19, 19, "Charles Grant"}, {6, 4, "Kivo Doe"},
-      {10, 11, "Groucho Marx"},
+      {0, 0, "George Washington"}, {14, 12, "Marcus Marcus"}, {19, 19, "Charles Grant"},
+      {6, 4, "Kivo Doe"},          {10, 11, "Groucho Marx"},
   };
   for (const auto& c : cases) {
     words::ScriptDraws({c.first, c.last});

@@ -21,8 +21,8 @@ class RandomWordFilesTest : public testing_support::FakePlatformTest {};
 
 TEST_F(RandomWordFilesTest, EveryGeneratorFinishes) {
   std::mt19937 rng(1);  // fixed: the same files every run
-  const char* const tags[] = {":PREP",  ":PLACE", ":NOUN",  ":PLURAL", ":ADJECTIVE", ":ADVERB", ":NAME",
-                              ":VERB",  ":PVERB", ":SNOUN", ":EXCLAM", ":TRANS",     ":END",    ":nouns"};
+  const char* const tags[] = {":PREP", ":PLACE", ":NOUN",  ":PLURAL", ":ADJECTIVE", ":ADVERB", ":NAME",
+                              ":VERB", ":PVERB", ":SNOUN", ":EXCLAM", ":TRANS",     ":END",    ":nouns"};
   const std::string bytes = "%~!@#$^&*+|?<{/([ab e\r\n\x1a;:\t";
   for (int file = 0; file < 300; ++file) {
     words::InitWordUnit();

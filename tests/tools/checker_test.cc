@@ -49,12 +49,14 @@ TEST_F(CheckerTest, KeywordFileAnalyses) {
     Strings notes;
   } cases[] = {
       {"a clean file", Lines({"I THINK", "!", "WHY?", ".", "I", "!", "YOU.", "."}) + kGeneral, {}},
-      {"a word before the phrase that holds it", Lines({"I", "!", "A", ".", "I THINK", "!", "B", "."}) + kGeneral,
+      {"a word before the phrase that holds it",
+       Lines({"I", "!", "A", ".", "I THINK", "!", "B", "."}) + kGeneral,
        {"shadowed-keyword@5"}},
-      {"the same keyword in a later group", Lines({"HELLO", "!", "A", ".", "BYE", "HELLO", "!", "B", "."}) + kGeneral,
+      {"the same keyword in a later group",
+       Lines({"HELLO", "!", "A", ".", "BYE", "HELLO", "!", "B", "."}) + kGeneral,
        {"shadowed-keyword@6"}},
-      {"inside a longer word is no match", Lines({"HATE", "YOU", "!", "A", ".", "WHATEVER", "YOUTH", "BAYOU", "!", "B", "."}) +
-                                                kGeneral,
+      {"inside a longer word is no match",
+       Lines({"HATE", "YOU", "!", "A", ".", "WHATEVER", "YOUTH", "BAYOU", "!", "B", "."}) + kGeneral,
        {}},
       {"an apostrophe, a hyphen or a digit is a boundary",
        Lines({"YOU", "MY", "!", "A", ".", "YOU'RE", "MY-SELF", "YOU2", "!", "B", "."}) + kGeneral,
@@ -62,32 +64,41 @@ TEST_F(CheckerTest, KeywordFileAnalyses) {
       {"an empty keyword shadows what holds two non-letters in a row",
        Lines({"", "!", "A", ".", "HELLO", "WELL, YES", "!", "B", "."}) + kGeneral,
        {"empty-keyword@1", "shadowed-keyword@6"}},
-      {"a last group of four replies", Lines({"A", "!", "X", ".", "B", "C", "!", "1", "2", "3", "4", "."}),
+      {"a last group of four replies",
+       Lines({"A", "!", "X", ".", "B", "C", "!", "1", "2", "3", "4", "."}),
        {"last-group-not-general@5"}},
-      {"a last group with no replies", Lines({"A", "!", "X", ".", "B", "!", "."}),
+      {"a last group with no replies",
+       Lines({"A", "!", "X", ".", "B", "!", "."}),
        {"last-group-not-general@5", "group-no-replies@6"}},
-      {"a general reply that quotes the user", kGeneral + Lines({"ZZZ", "!", "1", "2 *", "3", "4", "5", "."}),
+      {"a general reply that quotes the user",
+       kGeneral + Lines({"ZZZ", "!", "1", "2 *", "3", "4", "5", "."}),
        {"shadowed-keyword@9", "general-reply-quotes@12"}},
       {"the last group with keywords answers, not a later one without",
-       kGeneral + Lines({"!", "LOST", "."}), {"group-no-keywords@9"}},
+       kGeneral + Lines({"!", "LOST", "."}),
+       {"group-no-keywords@9"}},
       {"no keywords at all", Lines({"!", "LOST", "."}), {"no-keywords@0", "group-no-keywords@1"}},
       // A broken group structure. Two groups, then the "." that ends the first made ",": the
       // second group's "!" becomes a reply as well.
-      {"two groups as written", Lines({"KILL MYSELF", "!", "PLEASE CALL SOMEONE NOW.", ".", "ARE YOU REAL", "!",
-                                       "REAL ENOUGH.", "."}) + kGeneral,
+      {"two groups as written",
+       Lines({"KILL MYSELF", "!", "PLEASE CALL SOMEONE NOW.", ".", "ARE YOU REAL", "!", "REAL ENOUGH.", "."}) +
+           kGeneral,
        {}},
-      {"the first group's \".\" made \",\"", Lines({"KILL MYSELF", "!", "PLEASE CALL SOMEONE NOW.", ",", "ARE YOU REAL",
-                                                     "!", "REAL ENOUGH.", "."}) + kGeneral,
+      {"the first group's \".\" made \",\"",
+       Lines({"KILL MYSELF", "!", "PLEASE CALL SOMEONE NOW.", ",", "ARE YOU REAL", "!", "REAL ENOUGH.", "."}) +
+           kGeneral,
        {"reply-without-words@4", "reply-without-words@6"}},
-      {"the first group's \"!\" lost", Lines({"KILL MYSELF", "PLEASE CALL SOMEONE NOW.", ".", "ARE YOU REAL", "!",
-                                              "REAL ENOUGH.", "."}) + kGeneral,
+      {"the first group's \"!\" lost",
+       Lines({"KILL MYSELF", "PLEASE CALL SOMEONE NOW.", ".", "ARE YOU REAL", "!", "REAL ENOUGH.", "."}) + kGeneral,
        {"keyword-cut@2"}},
-      {"replies of marks alone, or quoting the user", Lines({"A", "!", "...", "?!", "*", "- *", "911", "."}) + kGeneral,
+      {"replies of marks alone, or quoting the user",
+       Lines({"A", "!", "...", "?!", "*", "- *", "911", "."}) + kGeneral,
        {"reply-without-words@3", "reply-without-words@4"}},
-      {"keywords that read as sentences", Lines({"NO. WHY", "STOP!  NOW", "HUH? 2", "A", "!", "X", "."}) + kGeneral,
+      {"keywords that read as sentences",
+       Lines({"NO. WHY", "STOP!  NOW", "HUH? 2", "A", "!", "X", "."}) + kGeneral,
        {"keyword-sentence@1", "keyword-sentence@2", "keyword-sentence@3"}},
       {"keywords with marks that end no sentence",
-       Lines({"DR. WHO", "J. SMITH", "MRS. BROWN", "WHAT?", "OH!", "WELL...", "YES.NO", "!", "X", "."}) + kGeneral, {}},
+       Lines({"DR. WHO", "J. SMITH", "MRS. BROWN", "WHAT?", "OH!", "WELL...", "YES.NO", "!", "X", "."}) + kGeneral,
+       {}},
       {"an empty file", "", {"no-keywords@0"}},
   };
   for (const auto& c : cases) {
@@ -147,7 +158,9 @@ TEST_F(CheckerTest, TheShippedKeywordFileWithItsFirstGroupEndMadeACommaIsNotClea
   // The first "." line, and the "!" of the group after it.
   const size_t dot = shipped.find("\r\n.\r\n") + 2;
   const size_t bang = shipped.find("\r\n!\r\n", dot) + 2;
-  const auto lineOf = [&](size_t at) { return 1 + static_cast<int>(std::count(shipped.begin(), shipped.begin() + at, '\n')); };
+  const auto lineOf = [&](size_t at) {
+    return 1 + static_cast<int>(std::count(shipped.begin(), shipped.begin() + at, '\n'));
+  };
   const std::string dotLine = "reply-without-words@" + std::to_string(lineOf(dot));
   const std::string bangLine = "reply-without-words@" + std::to_string(lineOf(bang));
   shipped[dot] = ',';
@@ -240,8 +253,10 @@ TEST_F(CheckerTest, WordMessagesSayWhatThePlaceholderBecomes) {
     const char* entry;
     const char* message;
   } cases[] = {
-      {"Really?", "\"?\" at the end of \"Really?\" is a placeholder, not a sentence mark: it becomes a sentence opener (:TRANS)"},
-      {"Gosh!", "\"!\" at the end of \"Gosh!\" is a placeholder, not a sentence mark: it becomes an exclamation (:EXCLAM)"},
+      {"Really?",
+       "\"?\" at the end of \"Really?\" is a placeholder, not a sentence mark: it becomes a sentence opener (:TRANS)"},
+      {"Gosh!",
+       "\"!\" at the end of \"Gosh!\" is a placeholder, not a sentence mark: it becomes an exclamation (:EXCLAM)"},
       {"salt & pepper", "\"&\" in \"salt & pepper\" is a placeholder, not \"and\": it becomes a role name (:NAME)"},
       {"[big] cat", "\"[\" in \"[big] cat\" stands before no placeholder, so it stays in the text as it is"},
   };
@@ -286,8 +301,10 @@ TEST_F(CheckerTest, CategoryErrorsPointAtTheCategorysTag) {
     const char* report;
   } cases[] = {
       {"an empty section", OneOfEachWith({":SNOUN"}), "ai_words.dat:23: error: :SNOUN has no entries"},
-      {"the first of two empty sections", OneOfEachWith({":SNOUN", ":SNOUN"}), "ai_words.dat:23: error: :SNOUN has no entries"},
-      {"no section at all", noSnounTag, "ai_words.dat: error: :SNOUN has no entries: there is no :SNOUN section in the file"},
+      {"the first of two empty sections", OneOfEachWith({":SNOUN", ":SNOUN"}),
+       "ai_words.dat:23: error: :SNOUN has no entries"},
+      {"no section at all", noSnounTag,
+       "ai_words.dat: error: :SNOUN has no entries: there is no :SNOUN section in the file"},
       {"entries that never finish", OneOfEachWith({":NOUN", "%"}),
        "ai_words.dat:23: error: no entry under :NOUN can ever finish expanding its placeholders"},
   };
@@ -311,9 +328,13 @@ TEST_F(CheckerTest, TheDefaultWordFileIsTheProgramsOne) {
     Strings files;
     const char* expected;
   } cases[] = {
-      {"beside the checker", "/opt/d/bin/dorvish-check", {"/opt/d/bin/ai_words.dat", "/opt/d/lib/dorvish/ai_words.dat"},
+      {"beside the checker",
+       "/opt/d/bin/dorvish-check",
+       {"/opt/d/bin/ai_words.dat", "/opt/d/lib/dorvish/ai_words.dat"},
        "/opt/d/bin/ai_words.dat"},
-      {"in the installed program's directory", "/usr/bin/dorvish-check", {"/usr/lib/dorvish/ai_words.dat"},
+      {"in the installed program's directory",
+       "/usr/bin/dorvish-check",
+       {"/usr/lib/dorvish/ai_words.dat"},
        "/usr/lib/dorvish/ai_words.dat"},
       {"neither: named beside the checker", "/usr/bin/dorvish-check", {}, "/usr/bin/ai_words.dat"},
       {"no path known: the current directory", "", {"/usr/lib/dorvish/ai_words.dat"}, "ai_words.dat"},
@@ -334,23 +355,30 @@ TEST_F(CheckerTest, RunReportsAndGivesTheStatus) {
   fake::Files()["short.dat"] = Lines({"A", "!", "X", "."});
   fake::Files()["words.dat"] = OneOfEachWith({":NOUN", "salt & pepper"});
   fake::Files()["empty.dat"] = "";
-  const std::string counts = ":PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, :NAME 1, :VERB 1, "
-                             ":PVERB 1, :SNOUN 1, :EXCLAM 1, :TRANS 1";
+  const std::string counts =
+      ":PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, :NAME 1, :VERB 1, "
+      ":PVERB 1, :SNOUN 1, :EXCLAM 1, :TRANS 1";
   const struct {
     Strings args;
     int status;
     std::string output;
   } cases[] = {
-      {{}, 0, "dorvish-check: Dorvish.dat 1 group, 1 keyword, 5 replies; /opt/d/ai_words.dat " + counts +
-                  "; 0 errors, 0 warnings\n"},
-      {{"short.dat", "words.dat"}, 1,
+      {{},
+       0,
+       "dorvish-check: Dorvish.dat 1 group, 1 keyword, 5 replies; /opt/d/ai_words.dat " + counts +
+           "; 0 errors, 0 warnings\n"},
+      {{"short.dat", "words.dat"},
+       1,
        "short.dat:1: warning: the last group answers every line that holds no keyword but has only 1 reply; end the "
        "file with a general group of at least 5\n"
        "words.dat:24: warning: \"&\" in \"salt & pepper\" is a placeholder, not \"and\": it becomes a role name (:NAME)\n"
-       "dorvish-check: short.dat 1 group, 1 keyword, 1 reply; words.dat " + counts + "; 0 errors, 2 warnings\n"},
-      {{"--", "missing.dat"}, 2,
+       "dorvish-check: short.dat 1 group, 1 keyword, 1 reply; words.dat " +
+           counts + "; 0 errors, 2 warnings\n"},
+      {{"--", "missing.dat"},
+       2,
        "missing.dat: error: cannot read the file: No such file or directory; the program stops at start-up without it\n"
-       "dorvish-check: missing.dat not read; /opt/d/ai_words.dat " + counts + "; 1 error, 0 warnings\n"},
+       "dorvish-check: missing.dat not read; /opt/d/ai_words.dat " +
+           counts + "; 1 error, 0 warnings\n"},
       {{"Dorvish.dat", "empty.dat"}, 2, ""},  // twelve empty categories, checked below
   };
   for (const auto& c : cases) {
@@ -375,7 +403,10 @@ TEST_F(CheckerTest, CommandLineErrorsAndInformation) {
   } cases[] = {
       {{"--help"}, 0, "Usage: dorvish-check [OPTION]... [KEYWORD-FILE [WORD-FILE]]\n", ""},
       {{"a", "--version", "b", "c"}, 0, "dorvish-check (Dorvish) ", ""},
-      {{"--verbose"}, 2, "", "dorvish-check: unrecognized option '--verbose'\nTry 'dorvish-check --help' for more information.\n"},
+      {{"--verbose"},
+       2,
+       "",
+       "dorvish-check: unrecognized option '--verbose'\nTry 'dorvish-check --help' for more information.\n"},
       {{"a", "b", "c"}, 2, "", "dorvish-check: extra operand 'c'\nTry 'dorvish-check --help' for more information.\n"},
   };
   for (const auto& c : cases) {
@@ -399,7 +430,8 @@ TEST_F(CheckerTest, AFailedWriteIsNoCleanRun) {
 
 TEST_F(CheckerTest, LoadersTellWhereEachEntryCameFrom) {
   // A group without keywords counts as a group; the blank lines after the last group do not.
-  responder::LoadKnowledgeFrom(Lines({"A", "B", "!", "X", ".", "!", "LOST", ".", "C", "!", "Y", "Z", ".", "", ""}), nullptr);
+  responder::LoadKnowledgeFrom(Lines({"A", "B", "!", "X", ".", "!", "LOST", ".", "C", "!", "Y", "Z", ".", "", ""}),
+                               nullptr);
   EXPECT_EQ(responder::GroupCount(), 3);
   const int keywordLines[] = {0, 1, 2, 9, 0};
   const int keywordGroups[] = {0, 1, 1, 3, 0};

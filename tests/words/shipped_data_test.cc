@@ -32,7 +32,8 @@ class ShippedWordFileTest : public testing_support::FakePlatformTest {
 };
 
 TEST_F(ShippedWordFileTest, LoadsAsWrittenWithNothingCutOrDropped) {
-  for (const text::Diagnostic& d : notes_) ADD_FAILURE() << d.file << ":" << d.line << ": " << d.kind << ": " << d.message;
+  for (const text::Diagnostic& d : notes_)
+    ADD_FAILURE() << d.file << ":" << d.line << ": " << d.kind << ": " << d.message;
   EXPECT_EQ(words::FirstUnusableCategory(), 0);
   for (size_t i = 0; i < contents_.size(); ++i) {
     if (contents_[i] == '\n') {
@@ -49,10 +50,10 @@ TEST_F(ShippedWordFileTest, EveryCategoryIsFilledGenerously) {
     WordCategory category;
     int at_least;
   } minimums[] = {
-      {WordCategory::Noun, 300},  {WordCategory::Plural, 150}, {WordCategory::Adjective, 200},
+      {WordCategory::Noun, 300},   {WordCategory::Plural, 150}, {WordCategory::Adjective, 200},
       {WordCategory::Adverb, 120}, {WordCategory::Name, 40},    {WordCategory::Verb, 150},
-      {WordCategory::PVerb, 60},  {WordCategory::Place, 40},   {WordCategory::Prep, 25},
-      {WordCategory::SNoun, 30},  {WordCategory::Exclam, 30},  {WordCategory::Trans, 30},
+      {WordCategory::PVerb, 60},   {WordCategory::Place, 40},   {WordCategory::Prep, 25},
+      {WordCategory::SNoun, 30},   {WordCategory::Exclam, 30},  {WordCategory::Trans, 30},
   };
   for (const auto& m : minimums) EXPECT_GE(words::WordCount(m.category), m.at_least) << words::CategoryTag(m.category);
 }

@@ -99,8 +99,7 @@ class ShippedWordsSpelling : public testing_support::FakePlatformTest {
               Keep(words::MakeIngVerb(w));
               Keep(words::MakePastVerb(w));
               break;
-            default:
-              break;
+            default: break;
           }
         }
       }
@@ -110,12 +109,12 @@ class ShippedWordsSpelling : public testing_support::FakePlatformTest {
   // The generators, the sentence builder, stories and topic questions over fixed seeds, with
   // everything they print and return.
   void RunEverythingOverSeeds() {
-    Text255 (*const generators[])() = {
-        words::PickPrep,        words::PickPlace,       words::PickNoun,        words::PickPlural,
-        words::PickAdjective,   words::PickAdverbPhrase, words::PickName,       words::PickVerb,
-        words::PickIngVerb,     words::PickSNoun,       words::PickExclamation, words::PickTrans,
-        words::PickPlaceOrNoun, words::PickNessNoun,    words::PickPrepPhrase,  words::PickVerbS,
-        words::PickPastVerb,    stories::RandomSentence};
+    Text255 (*const generators[])() = {words::PickPrep,        words::PickPlace,       words::PickNoun,
+                                       words::PickPlural,      words::PickAdjective,   words::PickAdverbPhrase,
+                                       words::PickName,        words::PickVerb,        words::PickIngVerb,
+                                       words::PickSNoun,       words::PickExclamation, words::PickTrans,
+                                       words::PickPlaceOrNoun, words::PickNessNoun,    words::PickPrepPhrase,
+                                       words::PickVerbS,       words::PickPastVerb,    stories::RandomSentence};
     for (int seed = 1; seed <= kSeeds; ++seed) {
       words::SetRandomSeed(static_cast<uint32_t>(seed));
       fake::SetClock({2026, 12, 24, 11, seed / 60 % 60, seed % 60, (seed * 7) % 100});
@@ -148,8 +147,9 @@ class ShippedWordsSpelling : public testing_support::FakePlatformTest {
     }
     int made = 0;
     for (const std::string& w : driven) made += returned_.count(w) + printed_.count(w) > 0;
-    printf("free run: %d of %d plain entries reached (%.1f%%), %d of %zu words of the entries and their forms (%.1f%%)\n",
-           reached, plain, 100.0 * reached / plain, made, driven.size(), 100.0 * made / driven.size());
+    printf(
+        "free run: %d of %d plain entries reached (%.1f%%), %d of %zu words of the entries and their forms (%.1f%%)\n",
+        reached, plain, 100.0 * reached / plain, made, driven.size(), 100.0 * made / driven.size());
   }
 
   long words_checked_ = 0;

@@ -121,7 +121,8 @@ TEST_F(WordFileReferenceTest, FilesMadeToTripAFasterReader) {
       {"unknown tag stops a section", ":NOUN\r\ncat\r\n:NOUNS\r\ndog\r\n:NOUN\r\nemu\r\n"},
       {"end tag in any case", ":NOUN\r\ncat\r\n  :eNd  \r\ndog\r\n"},
       {"end tag inside a longer word", ":NOUN\r\ncat\r\n:ENDING\r\ndog\r\n"},
-      {"comments and lines before the first tag", "cat\r\n;:NOUN\r\n:NOUN\r\n; a comment\r\n ;not a comment?\r\ncat\r\n"},
+      {"comments and lines before the first tag",
+       "cat\r\n;:NOUN\r\n:NOUN\r\n; a comment\r\n ;not a comment?\r\ncat\r\n"},
       {"blanks and backspaces trimmed", ":NOUN\r\n  \b cat \b  \r\n\b\r\n   \r\n"},
       {"end-of-file mark mid-line", ":NOUN\r\ncat\r\ndo\x1ag\r\nemu\r\n"},
       {"end-of-file mark at a line start", ":NOUN\r\ncat\r\n\x1a\r\ndog\r\n"},
@@ -130,7 +131,8 @@ TEST_F(WordFileReferenceTest, FilesMadeToTripAFasterReader) {
       {"long line cut to 255", ":NOUN\r\n" + longLine + "\r\n" + longLine + "\ncat\r\ndog\r\n"},
       {"a CR past byte 255", ":NOUN\r\n" + longLine + "\r\n:END\r\n"},
       {"NUL and high bytes", ":NOUN\r\nc\0t\r\n\xe9l\xe8ve\r\n\xff\r\n"s},
-      {"over capacity", [] {
+      {"over capacity",
+       [] {
          std::string s = ":PREP\r\n";
          for (int i = 0; i < 60; ++i) s += "p" + std::to_string(i) + "\r\n";
          return s + ":NOUN\r\ncat\r\n";
@@ -141,8 +143,9 @@ TEST_F(WordFileReferenceTest, FilesMadeToTripAFasterReader) {
 
 TEST_F(WordFileReferenceTest, RandomFilesOfTheBytesThatMatter) {
   std::mt19937 rng(7);  // fixed: the same files every run
-  const char* const pieces[] = {":NOUN", ":place", " :VERB ", ":END", ":en", ";", "cat", "Dog", " ", "\b", "\t",
-                                "\r",    "\n",     "\r\n",    "\x1a", "x",   ":", "abcdefghijklmnopqrstuvwxyz"};
+  const char* const pieces[] = {":NOUN", ":place", " :VERB ", ":END", ":en", ";",
+                                "cat",   "Dog",    " ",       "\b",   "\t",  "\r",
+                                "\n",    "\r\n",   "\x1a",    "x",    ":",   "abcdefghijklmnopqrstuvwxyz"};
   for (int file = 0; file < 400; ++file) {
     const std::string contents = testing_support::RandomFileOf(rng, pieces, 80);
     ExpectSameAsPlainLoad(contents, "random file " + std::to_string(file) + ": " + testing_support::Visible(contents));

@@ -22,9 +22,9 @@ inline std::string WordFileText(std::initializer_list<const char*> lines) {
 
 // One entry per category, so every pick is known whatever its slot draw.
 inline const std::initializer_list<const char*> kOneOfEachLines = {
-    ":PREP",  "under", ":PLACE", "zoo",   ":NOUN",   "cat",     ":PLURAL", "dogs", ":ADJECTIVE", "big",
-    ":ADVERB", "oddly", ":NAME",  "nurse", ":VERB",   "lick",    ":PVERB",  "singing", ":SNOUN", "jam",
-    ":EXCLAM", "Wow",   ":TRANS", "meanwhile"};
+    ":PREP",      "under",   ":PLACE",  "zoo",   ":NOUN",   "cat",   ":PLURAL", "dogs",
+    ":ADJECTIVE", "big",     ":ADVERB", "oddly", ":NAME",   "nurse", ":VERB",   "lick",
+    ":PVERB",     "singing", ":SNOUN",  "jam",   ":EXCLAM", "Wow",   ":TRANS",  "meanwhile"};
 
 inline std::string OneOfEach() { return WordFileText(kOneOfEachLines) + ":END\r\n"; }
 
