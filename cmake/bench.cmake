@@ -1,7 +1,5 @@
 # Benchmarks, built only with -DDORVISH_BENCH=ON (bench/run does that in its own build
 # directory), so the normal build needs no benchmark library.
-option(DORVISH_BENCH "Build the benchmarks in bench/ (needs Google Benchmark)" OFF)
-
 if(DORVISH_BENCH)
   find_package(benchmark REQUIRED)
 

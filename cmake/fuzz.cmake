@@ -1,6 +1,5 @@
 # libFuzzer targets (clang only): CXX=clang++ cmake -S . -B build-fuzz -DDORVISH_FUZZ=ON
 # then build the fuzz_* targets and run them over their corpora in fuzz/corpus/<name>/.
-option(DORVISH_FUZZ "Build the libFuzzer targets (needs clang++)" OFF)
 if(DORVISH_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "DORVISH_FUZZ needs clang++ (CXX=clang++)")
