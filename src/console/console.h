@@ -28,4 +28,10 @@ uint8_t ReadKey();
 // the characters typed so far, and reads on.
 Text255 ReadLine(int maxLength);
 
+// Puts the console's state back as a fresh process has it: no bytes on the current line, the
+// wrapped output at column 1 of a 60-column line with nothing written. The tests and fuzz
+// targets hold many conversations in one process; a line left by one must not come back as
+// the prompt of the next.
+void ResetConsole();
+
 }  // namespace console

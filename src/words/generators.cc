@@ -351,6 +351,18 @@ bool CategoryUsable(WordCategory category) { return (UsableCategories() & Need(c
 
 int CutShortPicks() { return cut_short_picks; }
 
+void ResetGenerators() {
+  TopicEnabled = false;
+  TopicNoun = "";
+  TopicReuseOdds = 2;
+  TopicChangeOdds = 20;
+  StirCounter = 0;
+  StirSaved = 0;
+  pick_depth = 0;
+  picks_this_word = 0;
+  cut_short_picks = 0;
+}
+
 uint16_t ClockCentiseconds() {
   platform::ClockReading c = platform::ReadClock();
   return static_cast<uint16_t>(((c.hour * 3600 + c.minute * 60 + c.second) * 100 + c.hundredths) % 65536);

@@ -57,6 +57,8 @@ int CutShortPicks();
 
 // Re-mixes the shared seed with the clock, the timer and a byte of machine state.
 void StirRandomSeed();
+// The generators' part of ResetWordUnit: topic, odds, seed mixing and pick counts.
+void ResetGenerators();
 // The local time of day in hundredths of a second, modulo 65536.
 uint16_t ClockCentiseconds();
 // The ticks of the 18.2065 Hz PC timer since local midnight.

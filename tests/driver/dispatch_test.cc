@@ -33,11 +33,7 @@ class DispatchTest : public testing_support::FakePlatformTest {
     FakePlatformTest::SetUp();
     responder::LoadKnowledgeFrom("HELLO\r\n!\r\nKEYWORD ROUTE*\r\n.\r\nGENERAL\r\n!\r\nGeneral route\r\n.\r\n",
                                  nullptr);
-    driver::PendingQuestion = NoQuestion;
     driver::QuestionText = kQuestion;
-    console::OutColumn = 1;
-    console::WrapWidth = 60;
-    console::LastOutChar = '\0';
   }
 
   // One whole turn as the main loop runs it; returns what it wrote.
