@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 #include "word_fixture.h"
@@ -88,7 +89,7 @@ TEST_F(PickWordTest, EmptyCategoryGivesTheEmptyTextAtOnce) {
 TEST_F(PickWordTest, NoWordFileCanMakeAPickRunForever) {
   const struct {
     const char* what;
-    std::initializer_list<const char*> lines;
+    std::vector<std::string> lines;
   } files[] = {
       {"nouns that only make more nouns", {":NOUN", "%%%%%%%%%%%%%%%%%%%%%"}},
       {"a noun that makes three for one", {":NOUN", "% % %", "cat", ":ADJECTIVE", "big"}},
@@ -170,8 +171,7 @@ TEST_F(TopicTest, PluralsFromEntriesTheTopicOrANoun) {
 }
 
 TEST_F(TopicTest, ReuseAboutOneInTwoChangeAboutOneInTwenty) {
-  std::initializer_list<const char*> lines = {":ADJECTIVE", "big", "small", "odd", ":NOUN"};
-  std::string contents = word_fixture::WordFileText(lines);
+  std::string contents = word_fixture::CrLfLines({":ADJECTIVE", "big", "small", "odd", ":NOUN"});
   for (int i = 0; i < 60; ++i) contents += "noun" + std::to_string(i) + "\r\n";
   words::LoadWordsFrom(contents, nullptr);
   words::SetRandomSeed(20261222);
