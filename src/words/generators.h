@@ -16,6 +16,12 @@ extern uint16_t TopicChangeOdds;  // PickNoun changes the topic when Random(this
 extern uint16_t StirCounter;      // StirRandomSeed calls so far, wrapping
 extern uint32_t StirSaved;        // the value StirRandomSeed keeps from one call to the next
 
+// The mark that, right before a placeholder, gives its expansion an article: "[%".
+constexpr char kArticleMark = '[';
+// What PickWord replaces the placeholder character by ("a noun (:NOUN)"), or nullptr when it
+// leaves the character as it is.
+const char* PlaceholderMeaning(char c);
+
 // Draws an entry of the category and expands its placeholders (see the table in
 // generators.cc), a "[" directly before one giving the expansion an article; the result is
 // trimmed, and drawn again while it comes out blank. Nesting is bounded: a pick nested too

@@ -278,9 +278,9 @@ TEST_F(CheckerTest, ThePlaceholdersAreTheOnesThePickReplaces) {
     const std::string entry = std::string("x") + static_cast<char>(c) + "y";
     words::LoadWordsFrom(OneOfEachWith({":NOUN", entry.c_str()}), nullptr);
     const bool replaced = words::PickWord(words::WordCategory::Noun) != text::Text255(entry);
-    EXPECT_EQ(checker::IsPlaceholder(static_cast<char>(c)), replaced) << entry;
+    EXPECT_EQ(words::PlaceholderMeaning(static_cast<char>(c)) != nullptr, replaced) << entry;
   }
-  EXPECT_FALSE(checker::IsPlaceholder('\0'));
+  EXPECT_EQ(words::PlaceholderMeaning('\0'), nullptr);
 }
 
 TEST_F(CheckerTest, LoaderNotesKeepTheirSeverity) {
