@@ -20,7 +20,10 @@ void NewLine();
 void WriteLine(const Text255& s);
 
 // One byte from the keyboard, unechoed, waiting for it. When the input has ended the program
-// ends as the interrupt key ends it: at once, status 255, nothing saved.
+// ends as the interrupt key ends it: at once, status 255, nothing saved. The console's read of
+// a single key, kept beside ReadLine for a caller that wants one key (a pause, a one-key
+// answer); the program itself reads only whole lines, and ReadLine takes its keys one level
+// lower, because it must also see the return from a stop, which ReadKey passes over.
 uint8_t ReadKey();
 // One typed line of at most maxLength printable bytes, echoed and edited (backspace, Ctrl-X),
 // ended by carriage return or Ctrl-N, which is neither stored nor echoed. Back from a stop
