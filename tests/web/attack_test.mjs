@@ -182,10 +182,23 @@ test('half-sent requests are cut off at the header timeout', async () => {
   const server = await startServer(['--header-timeout', '2']);
   try {
     const spread = await Promise.all(Array.from({ length: 200 }, (_, i) => halfRequest(server, `127.0.2.${i + 1}`)));
+    // And a second request half-sent on a connection kept alive after a first one.
+    const second = net.connect({ host: '127.0.0.1', port: server.port });
+    second.on('error', () => {});
+    let answered = '';
+    second.on('data', (chunk) => {
+      answered += chunk;
+      if (answered.includes('conversations free')) second.write('GET / HTTP/1.1\r\nHost: x\r\n');
+    });
+    second.on('connect', () => second.write('GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n'));
+    const secondClosed = new Promise((done) => second.on('close', () => done(Date.now())));
     assert.ok((await fetch(server.url)).ok, 'the page is served meanwhile');
     const times = await Promise.all(spread.map((s) => s.closedAfter));
     console.log(`200 half-sent requests from 200 addresses: all closed within ${Math.max(...times)} ms (timeout 2 s)`);
     assert.ok(Math.max(...times) < 6000);
+    const answeredAt = Date.now();
+    assert.match(answered, /^HTTP\/1\.1 200/);
+    assert.ok((await secondClosed) - answeredAt < 6000, 'a half-sent second request is cut off too');
   } finally {
     await stopClean(server);
   }
@@ -256,7 +269,9 @@ test('the page\'s headers: its own origin only, in frames too, and no server ver
 });
 
 test('dorvish-web killed: its programs end with it, and the next start removes its directories', async () => {
+  // In a TMPDIR like /tmp: writable by all, with the sticky bit.
   const tmp = scratchDir();
+  fs.chmodSync(tmp, 0o1777);
   const first = await startServer([], { tmp });
   const visitors = await Promise.all([greeted(first), greeted(first, { localAddress: '127.0.0.6' })]);
   assert.equal(programsOf(first).length, 2);
