@@ -132,6 +132,7 @@ test('100 clients that flood input without reading, then leave: a new visitor co
     await until('the flooders\' programs to end', () => programsOf(server).length === 1, 10000);
     console.log(`every flooder's program ended ${Date.now() - left} ms after they left`);
     assert.match(await visitor.say('hello there'), /^- \S/m);
+    assert.equal(server.stderr().split('\n').filter(Boolean).length, 1, `nothing logged but the serving line: ${server.stderr()}`);
     visitor.destroy();
     await until('every directory to go', () => visitorDirs(server).length === 0);
   } finally {
@@ -214,6 +215,37 @@ test('one address holds at most 256 connections that have sent no request', asyn
     console.log(`300 half-sent requests from one address: ${held} held open, the rest closed at once`);
     assert.ok((await fetch(server.url)).ok, 'the page is served to another address meanwhile');
     for (const s of crowd) s.destroy();
+  } finally {
+    await stopClean(server);
+  }
+});
+
+// Sends raw bytes as a request; resolves to the status line of the answer ('' if none).
+function rawRequest(server, bytes) {
+  return new Promise((resolve) => {
+    const socket = net.connect({ host: '127.0.0.1', port: server.port });
+    let answer = '';
+    socket.on('error', () => {});
+    socket.on('data', (chunk) => { answer += chunk; });
+    socket.on('close', () => resolve(answer.split('\r\n')[0]));
+    socket.on('connect', () => socket.write(bytes));
+    socket.setTimeout(10000, () => socket.destroy());
+  });
+}
+
+test('malformed and oversized requests are refused and stay out of the log', async () => {
+  const server = await startServer([]);
+  try {
+    const headers = (count, size) => Array.from({ length: count }, (_, i) => `X-Junk-${i}: ${'a'.repeat(size)}\r\n`).join('');
+    const cases = [
+      { name: 'not HTTP', bytes: 'HELLO THERE\r\n\r\n' },
+      { name: '100 header lines', bytes: `GET / HTTP/1.1\r\nHost: x\r\n${headers(100, 10)}\r\n` },
+      { name: 'a header line of 8 KiB', bytes: `GET / HTTP/1.1\r\nHost: x\r\n${headers(1, 8192)}\r\n` },
+      { name: 'a request line of 8 KiB', bytes: `GET /${'a'.repeat(8192)} HTTP/1.1\r\nHost: x\r\n\r\n` },
+    ];
+    for (const c of cases) assert.match(await rawRequest(server, c.bytes), /^HTTP\/1\.[01] 400 /, c.name);
+    assert.ok((await fetch(server.url)).ok);
+    assert.equal(server.stderr().split('\n').filter(Boolean).length, 1, `only the serving line: ${server.stderr()}`);
   } finally {
     await stopClean(server);
   }
