@@ -262,6 +262,10 @@ test('only the page\'s own origin, and names given with --origin, may open a con
     ];
     for (const c of cases) assert.equal(await upgradeStatus(server.url, c.origin, c.host), c.status, c.name);
     await until('the accepted upgrades\' directories to go', () => visitorDirs(server).length === 0);
+    // The operator is told once per refused page which --origin would let it in.
+    assert.match(server.stderr(), /\ndorvish-web: refused a conversation from a page at http:\/\/elsewhere\.example \(if that is this server, give --origin http:\/\/elsewhere\.example\)\n/);
+    for (let i = 0; i < 3; i++) await upgradeStatus(server.url, 'http://elsewhere.example');
+    assert.equal(server.stderr().split('http://elsewhere.example (').length, 2, 'said once');
   } finally {
     await stopServer(server);
   }
