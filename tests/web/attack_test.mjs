@@ -205,7 +205,7 @@ test('half-sent requests are cut off at the header timeout', async () => {
   }
 });
 
-test('one address holds at most 256 connections that have sent no request', async () => {
+test('one address holds at most 256 connections', async () => {
   const server = await startServer([]);
   try {
     const crowd = await Promise.all(Array.from({ length: 300 }, () => halfRequest(server, '127.0.0.5')));
