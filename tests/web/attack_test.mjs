@@ -140,6 +140,36 @@ test('100 clients that flood input without reading, then leave: a new visitor co
   }
 });
 
+test('a 300 KB paste in small messages is taken at the program\'s pace and the conversation ends on BYE', async () => {
+  const server = await startServer([]);
+  try {
+    const visitor = await greeted(server);
+    const line = 'I think you are my friend\r';
+    const piece = line.repeat(40); // 1,040 bytes
+    const started = Date.now();
+    for (let sent = 0; sent < 300 * 1000; sent += piece.length) visitor.send(piece);
+    // Taken: every line echoed and answered, then quiet at a prompt.
+    let last = -1;
+    await until('every pasted line to be answered', async () => {
+      const quiet = visitor.received.length === last && /\r\n>>?$/.test(visitor.text());
+      last = visitor.received.length;
+      if (!quiet) await sleep(500);
+      return quiet;
+    }, 120000);
+    const answered = visitor.text().split('>I think you are my friend').length - 1;
+    console.log(`a 300 KB paste in 1,040-byte messages: ${answered} lines answered in ${Date.now() - started} ms ` +
+      `(${Math.round(visitor.received.length / 1024)} KiB of output)`);
+    assert.equal(answered, Math.ceil(300 * 1000 / piece.length) * 40);
+    for (let i = 0; i < 10 && !/Goodbye!/.test(visitor.text()); i++) {
+      if (!(await visitor.say('bye')).includes('Goodbye!')) await visitor.say('yes');
+    }
+    assert.equal(await visitor.closedWithin(5000), 1000);
+    await until('the directory to go', () => visitorDirs(server).length === 0);
+  } finally {
+    await stopClean(server);
+  }
+});
+
 test('a frame announcing 200 MiB is refused unread; the server stays small and others talk on', async () => {
   const server = await startServer([]);
   try {
