@@ -249,7 +249,9 @@ test('only the page\'s own origin, and names given with --origin, may open a con
     const cases = [
       { name: 'the page itself', origin: own, status: 101 },
       { name: 'the page at localhost, on a loopback address', origin: `http://localhost:${port}`, status: 101 },
+      { name: 'the page itself, in capitals', origin: own.toUpperCase(), status: 101 },
       { name: 'a name given with --origin (a reverse proxy)', origin: 'https://chat.example.org', status: 101 },
+      { name: 'that name with its default port', origin: 'https://chat.example.org:443', status: 101 },
       { name: 'that name on another scheme', origin: 'http://chat.example.org', status: 403 },
       { name: 'another site', origin: 'http://elsewhere.example', status: 403 },
       { name: 'the same host on another port', origin: own.replace(/:\d+$/, ':1'), status: 403 },
