@@ -88,9 +88,9 @@ test('64 connections from one address meet the per-address limit; another addres
   const server = await startServer([]);
   try {
     const sockets = await Promise.all(Array.from({ length: 64 }, () => converse(server)));
-    await sleep(500);
-    const codes = sockets.map((s) => s.closeCode);
-    const refused = codes.filter((code) => code === 4002).length;
+    const greetedOrRefused = () => sockets.filter((s) => s.closeCode !== null || /Are you Bob\?/.test(s.text())).length;
+    await until('every connection to be greeted or refused', () => greetedOrRefused() === 64, 10000);
+    const refused = sockets.filter((s) => s.closeCode === 4002).length;
     console.log(`64 connections from 127.0.0.1: ${64 - refused} conversations, ${refused} closed with 4002`);
     assert.equal(refused, 56);
     for (const s of sockets.filter((s) => s.closeCode === null)) await s.until(/Are you Bob\?/);
@@ -331,8 +331,8 @@ test('the page\'s headers: its own origin only, in frames too, and no server ver
 });
 
 test('dorvish-web killed: its programs end with it, and the next start removes its directories', async () => {
-  // In a TMPDIR like /tmp: writable by all, with the sticky bit.
-  const tmp = scratchDir();
+  // In a TMPDIR like /tmp: writable by all, with the sticky bit, and a space in its name.
+  const tmp = scratchDir('dorvish web test-');
   fs.chmodSync(tmp, 0o1777);
   const first = await startServer([], { tmp });
   const visitors = await Promise.all([greeted(first), greeted(first, { localAddress: '127.0.0.6' })]);
