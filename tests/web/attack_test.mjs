@@ -140,6 +140,25 @@ test('100 clients that flood input without reading, then leave: a new visitor co
   }
 });
 
+test('a visitor gone while the program reads nothing: its process group still ends at once', async () => {
+  const server = await startServer([]);
+  try {
+    const visitor = await greeted(server);
+    const [pid] = programsOf(server);
+    // A program that takes no input (stopped), its input pipe full and more waiting unread.
+    process.kill(pid, 'SIGSTOP');
+    for (let i = 0; i < 200; i++) visitor.send('x'.repeat(1000));
+    await sleep(500);
+    const left = Date.now();
+    visitor.destroy();
+    await until('the stopped program to be ended', () => programsOf(server).length === 0, 5000);
+    console.log(`a stopped program with its input full: ended ${Date.now() - left} ms after its visitor left`);
+    await until('the directory to go', () => visitorDirs(server).length === 0);
+  } finally {
+    await stopClean(server);
+  }
+});
+
 test('a 300 KB paste in small messages is taken at the program\'s pace and the conversation ends on BYE', async () => {
   const server = await startServer([]);
   try {
