@@ -140,6 +140,27 @@ test('100 clients that flood input without reading, then leave: a new visitor co
   }
 });
 
+test('a visitor who reads nothing is cut off at the output limit, its program and directory gone', async () => {
+  const server = await startServer([]);
+  try {
+    const reader = await greeted(server, { localAddress: '127.0.0.7' });
+    const visitor = await greeted(server);
+    visitor.socket.pause(); // reads nothing more, and stays
+    const started = Date.now();
+    const flood = 'hello there\r'.repeat(80);
+    for (let i = 0; i < 1000; i++) visitor.send(flood); // answers far beyond what the kernel buffers
+    await until('the visitor to be cut off, its program and directory gone',
+      () => programsOf(server).length === 1 && visitorDirs(server).length === 1, 20000);
+    console.log(`a visitor flooding and reading nothing: cut off, its program gone, after ${Date.now() - started} ms`);
+    assert.match(await reader.say('hello there'), /^- \S/m, 'the other conversation goes on');
+    visitor.destroy();
+    reader.destroy();
+    await until('every directory to go', () => visitorDirs(server).length === 0);
+  } finally {
+    await stopClean(server);
+  }
+});
+
 test('a visitor gone while the program reads nothing: its process group still ends at once', async () => {
   const server = await startServer([]);
   try {
