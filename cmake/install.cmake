@@ -130,9 +130,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# socat serves Dorvish over TCP and keeps the idle limit of dorvish-web; websocketd is the
-# server dorvish-web runs. The program itself needs neither.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "websocketd, socat")
+# socat serves Dorvish over TCP; dorvish-web's server runs on python3-aiohttp (with Debian's
+# python3). The program itself needs neither.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-aiohttp, socat")
 # Debian wants directories 0755 and no group-writable files whatever the umask of the build.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
