@@ -140,7 +140,7 @@ async def idle(args):
         if len(ends) != total:
             fail(f"{total - len(ends)} of {total} {name} callers were not closed within {args.bound:.0f} s")
         if ends:
-            line(f"{len(ends)} of {total} {name} callers closed by the door after {ends[0]:.2f}-{ends[-1]:.2f} s "
+            line(f"{len(ends)} of {total} {name} callers closed after {ends[0]:.2f}-{ends[-1]:.2f} s "
                  f"(idle limit {args.limit:.0f} s)")
 
 
