@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -156,7 +157,10 @@ TEST_F(MemoryLimitTest, CgroupLimitBoundsTheFigure) {
     if (fd < 0 || write(fd, "0\n", 2) != 2) _exit(123);
     close(fd);
   });
-  rmdir(made.c_str());
+  // The cgroup goes once the exited child has left it, which may take the kernel a moment.
+  for (int tries = 0; rmdir(made.c_str()) != 0 && errno == EBUSY && tries < 100; ++tries) usleep(10000);
+  EXPECT_FALSE(e2e::Exists(made)) << made << " is left behind";
+  if (run.status == 123) GTEST_SKIP() << "this machine does not let a process join " << made;
   uint64_t figure = MemFree(run.output);
   std::printf("memory cgroup %s limited to 64 MiB: Mem-Free %llu (%.1f MiB)\n", made.c_str(),
               static_cast<unsigned long long>(figure), static_cast<double>(figure) / kMiB);
