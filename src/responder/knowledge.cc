@@ -1,6 +1,7 @@
 #include "responder/knowledge.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -26,10 +27,11 @@ constexpr const char* kFileName = "Dorvish.dat";
 constexpr size_t kLineCapacity = 255;
 constexpr char kEndOfFileMark = 26;
 
-// Where the entries of the last loaded file came from (index 0 unused).
-std::vector<int> keywordLineOf(kKeywordCapacity + 1, 0);
-std::vector<int> keywordGroupOf(kKeywordCapacity + 1, 0);
-std::vector<int> replyLineOf(kReplyCapacity + 1, 0);
+// Where the entries of the last loaded file came from (index 0 unused). Fixed arrays, not
+// vectors: nothing may be allocated before main, where a failure could not be reported.
+std::array<int, kKeywordCapacity + 1> keywordLineOf{};
+std::array<int, kKeywordCapacity + 1> keywordGroupOf{};
+std::array<int, kReplyCapacity + 1> replyLineOf{};
 int groupsRead = 0;
 
 // The file as a sequence of lines. CR LF, a lone CR and a lone LF all end a line, so a file
