@@ -229,6 +229,7 @@
       s.takeKey = () => (s.interrupted ? -4 : s.keys.length ? s.keys.shift() : -3);
       s.waitForKey = function () {
         s.flush();
+        s.waitingSince = performance.now();
         return new Promise((resolve) => {
           s.waiting = resolve;
         });
@@ -334,6 +335,8 @@
       } else {
         for (const byte of encoder.encode(keysFor(data))) s.keys.push(byte);
       }
+      // When the last line was sent: with waitingSince, how long the program took to answer.
+      if (data.includes('\r')) s.lineSentAt = performance.now();
       s.wake();
     }
     return { start, send };
