@@ -8,7 +8,9 @@
 #   P/lib/systemd/system/dorvish-web.service
 #
 # The page needs the npm packages of web/package.json (`npm ci` in web/). Without them the
-# rest is still built and installed, and dorvish-web says that the page is missing.
+# rest is still built and installed, and dorvish-web says that the page is missing; the Debian
+# package (the games layout) is refused instead, so that it never ships a dorvish-web without
+# its page.
 
 if(NOT DEFINED DORVISH_BIN_SUBDIR)
   set(DORVISH_WEB_BIN_SUBDIR bin)
@@ -32,6 +34,11 @@ if(DORVISH_WEB_XTERM)
   set(DORVISH_WEB_PAGE ${DORVISH_WEB_STAGE}/page)
   dorvish_page_files(${DORVISH_WEB_PAGE} socket)
   install(DIRECTORY ${DORVISH_WEB_PAGE}/ DESTINATION ${DORVISH_TEMPLATE_SUBDIR}/web)
+elseif(DORVISH_GAMES_LAYOUT)
+  # The Debian package ships dorvish-web, which without its page could only fail: the package
+  # build needs the page's npm packages, fetched before configuring.
+  message(FATAL_ERROR "dorvish: the Debian package carries dorvish-web's page, whose terminal comes from npm: "
+    "run `(cd web && npm ci)` first, then configure again")
 else()
   message(STATUS "dorvish-web page: web/node_modules is missing (npm ci in web/ fetches it); the page is not installed")
 endif()

@@ -53,6 +53,9 @@
     reasonLine.textContent = reason || '';
     reasonLine.dataset.why = why || '';
     againButton.hidden = state !== 'ended';
+    // The header may have changed height: the terminal takes what is left at once, rather
+    // than at the next frame.
+    fitToBox();
   }
   function showEnd(reason, why) {
     showStatus('Conversation ended', 'ended', reason, why);
@@ -275,6 +278,7 @@
       storageNoticeShown = true;
       reasonLine.textContent = 'your name will not be remembered: this browser refuses the page storage';
       reasonLine.dataset.why = 'no-storage';
+      fitToBox();
     }
 
     // A fault of the module (an abort, a trap, an error thrown on the way) ends the

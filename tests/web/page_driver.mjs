@@ -59,7 +59,11 @@ export async function serveFolder(folder, override = () => false) {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const url = `http://127.0.0.1:${server.address().port}/`;
-  return { url, requests, close: () => new Promise((resolve) => server.close(resolve)) };
+  const close = () => new Promise((resolve) => {
+    server.close(resolve);
+    server.closeAllConnections();
+  });
+  return { url, requests, http: server, close };
 }
 
 // Opens the page in a context of its own (its own storage); every address the page asks for
