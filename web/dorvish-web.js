@@ -268,7 +268,7 @@
         if (session !== s) return;
         if (status === 0) showEnd('Dorvish said goodbye', 'goodbye');
         else if (s.interrupted) showEnd('ended with Ctrl-C; your name was not saved', 'interrupted');
-        else showEnd(`Dorvish stopped: ${s.lastError || `status ${status}`}`, 'stopped');
+        else showEnd(s.lastError ? `Dorvish stopped: ${s.lastError}` : `Dorvish stopped with status ${status}`, 'stopped');
       };
       return s;
     }

@@ -261,6 +261,21 @@ test('a fault of the module mid-conversation shows one plain line, the page stil
   }
 });
 
+test('a word file the program refuses: its message on the screen, the reason in the status line', { skip }, async () => {
+  const refusing = await serveFolder(site, (pathname, response) => pathname === '/ai_words.dat' && !!response.end(''));
+  const { page, context, errors } = await openPage(browser, refusing.url, { viewport: phone });
+  try {
+    await until('the end shown', async () => (await whyOf(page)) === 'stopped');
+    assert.match(await output(page), /"AI_WORDS\.DAT" has no usable entries under /);
+    assert.equal(await statusOf(page), 'Conversation ended');
+    assert.equal(await page.locator('#reason').textContent(), 'Dorvish stopped with status 1');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await refusing.close();
+  }
+});
+
 // The same keys, the same seed and the same clock: the site's program writes exactly what the
 // native program writes, the free-memory figure aside (each reports its own), and saves the
 // same name file.
@@ -327,7 +342,7 @@ const everydayLines = [
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 for (const [name, viewport] of [['phone', phone], ['desktop', desktop]]) {
   test(`twenty turns on a ${name}, a reload, and the name remembered`, { skip }, async () => {
-    const { page, context } = await visit({ viewport, deviceScaleFactor: name === 'phone' ? 3 : 1 });
+    const { page, context } = await visit({ viewport, deviceScaleFactor: name === 'phone' ? 2 : 1 });
     try {
       await say(page, 'no');
       await say(page, name === 'phone' ? 'Pippa' : 'Desmond');
