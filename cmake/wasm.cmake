@@ -20,9 +20,8 @@ if(NOT EMSCRIPTEN)
   target_link_libraries(dorvish_scripted PRIVATE dorvish_core)
   set_target_properties(dorvish_scripted PROPERTIES OUTPUT_NAME dorvish RUNTIME_OUTPUT_DIRECTORY
                                                     ${CMAKE_BINARY_DIR}/scripted)
-  add_custom_command(TARGET dorvish_scripted POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/data/ai_words.dat
-            ${CMAKE_BINARY_DIR}/scripted/ai_words.dat)
+  # Its word file beside it, copied again whenever it changes.
+  configure_file(${CMAKE_SOURCE_DIR}/data/ai_words.dat ${CMAKE_BINARY_DIR}/scripted/ai_words.dat COPYONLY)
   return()
 endif()
 

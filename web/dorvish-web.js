@@ -211,7 +211,8 @@
     // One conversation: the module's view of the page (browser.cc calls these).
     function newSession() {
       const s = {
-        keys: [],
+        keys: [],  // typed and not yet read: keys[next] onwards
+        next: 0,
         waiting: null,  // resolves the program's wait for a key
         interrupted: false,
         ended: false,
@@ -229,7 +230,18 @@
         show(Uint8Array.from(s.output));
         s.output = [];
       };
-      s.takeKey = () => (s.interrupted ? -4 : s.keys.length ? s.keys.shift() : -3);
+      // Read by index, so that a long paste costs its length once, not once a key.
+      s.keysLeft = () => s.keys.length - s.next;
+      s.takeKey = function () {
+        if (s.interrupted) return -4;
+        if (s.keysLeft() === 0) return -3;
+        const key = s.keys[s.next++];
+        if (s.next === s.keys.length) {
+          s.keys = [];
+          s.next = 0;
+        }
+        return key;
+      };
       s.waitForKey = function () {
         s.flush();
         s.waitingSince = performance.now();
@@ -240,7 +252,7 @@
       // Hands the program its key once there is one to hand (a key that meant nothing to it,
       // such as an arrow, left nothing to hand).
       s.wake = function () {
-        if (!s.waiting || (!s.interrupted && s.keys.length === 0)) return;
+        if (!s.waiting || (!s.interrupted && s.keysLeft() === 0)) return;
         const resolve = s.waiting;
         s.waiting = null;
         resolve(s.takeKey());
@@ -336,6 +348,7 @@
         // Ctrl-C: the interrupt, ahead of anything still waiting to be read.
         s.interrupted = true;
         s.keys = [];
+        s.next = 0;
       } else {
         for (const byte of encoder.encode(keysFor(data))) s.keys.push(byte);
       }

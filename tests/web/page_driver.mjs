@@ -91,7 +91,7 @@ export const whyOf = (page) => page.locator('#reason').getAttribute('data-why');
 async function settled(page) {
   return page.evaluate(() => {
     const s = window.dorvishSession;
-    return !!s && (s.ended || (s.waiting !== null && s.keys.length === 0));
+    return !!s && (s.ended || (s.waiting !== null && s.keysLeft() === 0));
   });
 }
 
