@@ -53,6 +53,8 @@
     reasonLine.textContent = reason || '';
     reasonLine.dataset.why = why || '';
     againButton.hidden = state !== 'ended';
+    // No cursor in a terminal nobody is typing into any more (a new conversation resets it).
+    if (state === 'ended') term.write('\x1b[?25l');
     // The header may have changed height: the terminal takes what is left at once, rather
     // than at the next frame.
     fitToBox();
