@@ -18,7 +18,6 @@
 # other build. The layout is chosen when configuring because the program and the checker carry
 # it compiled in (the missing-file report names the installed template; the checker finds the
 # program's word file).
-option(DORVISH_GAMES_LAYOUT "Lay the install out as Debian's section games wants (the package's layout)" OFF)
 if(DORVISH_GAMES_LAYOUT)
   set(DORVISH_BIN_SUBDIR games)                 # user commands (links to the program)
   set(DORVISH_PROGRAM_SUBDIR lib/games/dorvish)  # the program and its word file
@@ -34,6 +33,8 @@ endif()
 target_compile_definitions(dorvish_core PRIVATE
   DORVISH_PROGRAM_SUBDIR="${DORVISH_PROGRAM_SUBDIR}"
   DORVISH_TEMPLATE_SUBDIR="${DORVISH_TEMPLATE_SUBDIR}")
+# Installed, the checker finds the program's word file through the program's directory.
+target_compile_definitions(dorvish_checker PRIVATE DORVISH_PROGRAM_SUBDIR="${DORVISH_PROGRAM_SUBDIR}")
 if(TARGET dorvish_tests)
   target_compile_definitions(dorvish_tests PRIVATE
     DORVISH_PROGRAM_SUBDIR="${DORVISH_PROGRAM_SUBDIR}"
@@ -71,17 +72,9 @@ function(dorvish_install_man page section)
 endfunction()
 dorvish_install_man(dorvish.6 6)
 
-# The checker is optional and may be defined by a file included after this one, so its rules
-# are added once the whole project has been read.
-function(dorvish_install_checker)
-  if(TARGET dorvish-check)
-    install(TARGETS dorvish-check RUNTIME DESTINATION ${DORVISH_BIN_SUBDIR})
-  endif()
-  if(EXISTS ${CMAKE_SOURCE_DIR}/man/dorvish-check.1)
-    dorvish_install_man(dorvish-check.1 1)
-  endif()
-endfunction()
-cmake_language(DEFER CALL dorvish_install_checker)
+# The checker (cmake/checker.cmake, read before this file) and its manual page.
+install(TARGETS dorvish-check RUNTIME DESTINATION ${DORVISH_BIN_SUBDIR})
+dorvish_install_man(dorvish-check.1 1)
 
 # Serving over TCP: the systemd units name the installed program and templates, so they are
 # filled in at install time with the prefix actually used (`--prefix`, or /usr for the package).

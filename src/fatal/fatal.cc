@@ -84,4 +84,9 @@ void NoteOutputByte(uint8_t byte, int err) {
   else outputLineOpen = byte != '\n';
 }
 
+void ResetFatal() {
+  outputLineOpen = false;
+  outputFailed = false;
+}
+
 }  // namespace fatal

@@ -27,4 +27,8 @@ std::string MissingFileHint(std::string_view fileName);
 // alone.
 void NoteOutputByte(uint8_t byte, int err);
 
+// Forgets what NoteOutputByte was told, as in a fresh process: no line open, no failed output
+// (for tests and fuzz targets, which hold many conversations in one process).
+void ResetFatal();
+
 }  // namespace fatal

@@ -213,6 +213,22 @@ void ReserveKnowledgeTables() {
   if (!KeywordGroups || !Keywords || !Replies) fatal::FatalError("cannot reserve the keyword tables", ENOMEM);
 }
 
+void ForgetKnowledge() {
+  delete[] KeywordGroups;
+  delete[] Keywords;
+  delete[] Replies;
+  KeywordGroups = nullptr;
+  Keywords = nullptr;
+  Replies = nullptr;
+  KeywordCount = 0;
+  ReplyCount = 0;
+  std::fill(keywordLineOf.begin(), keywordLineOf.end(), 0);
+  std::fill(keywordGroupOf.begin(), keywordGroupOf.end(), 0);
+  std::fill(replyLineOf.begin(), replyLineOf.end(), 0);
+  groupsRead = 0;
+  BuildKeywordIndex();
+}
+
 void LoadKnowledge() {
   std::string contents;
   int err = platform::ReadWholeFile(kFileName, contents);
@@ -221,7 +237,7 @@ void LoadKnowledge() {
 }
 
 void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes) {
-  if (!KeywordGroups || !Keywords || !Replies) ReserveKnowledgeTables();
+  ReserveKnowledgeTables();
   Loader ld;
   ld.notes = notes;
   // Emptied, not overwritten: nothing past a text's length is ever read.
