@@ -184,6 +184,22 @@ test('in the page: escape-sequence keys send nothing, typographic punctuation ar
   }
 });
 
+test('a paste far longer than a line: the program keeps the start of it, answers, and reads on', { skip }, async () => {
+  const { page, context } = await visit();
+  try {
+    await say(page, 'yes');
+    const from = (await output(page)).length;
+    await page.evaluate(() => window.dorvishTerminal.paste(`${'la '.repeat(20000)}\nhello\n`));
+    const answer = await settle(page, from);
+    const echoed = answer.slice(0, answer.indexOf('\r\n'));
+    assert.ok(echoed.length > 0 && 'la '.repeat(20000).startsWith(echoed), answer.slice(0, 300));
+    assert.match(answer, /\r\n>hello\r\n/, 'the next line read after the long one');
+    assert.equal(await statusOf(page), 'Running in this page');
+  } finally {
+    await context.close();
+  }
+});
+
 // The page inside the window in every state, on a phone and on a desktop.
 for (const [name, viewport] of [['a phone', phone], ['a desktop', desktop]]) {
   test(`on ${name}, the page fits the window in every state`, { skip }, async () => {
