@@ -152,8 +152,13 @@
       socket = ws;
     }
 
+    // The server refuses a message of 4 KiB or more, so a long paste goes in pieces, which it
+    // hands to the program as fast as the program reads them.
+    const kPieceBytes = 1024;
     function send(data) {
-      if (socket && socket.readyState === WebSocket.OPEN) socket.send(encoder.encode(keysFor(data)));
+      if (!socket || socket.readyState !== WebSocket.OPEN) return;
+      const bytes = encoder.encode(keysFor(data));
+      for (let i = 0; i < bytes.length; i += kPieceBytes) socket.send(bytes.subarray(i, i + kPieceBytes));
     }
     return { start, send };
   }
