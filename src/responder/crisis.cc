@@ -166,6 +166,10 @@ constexpr std::string_view kCrisisRules[] = {
     "TIME ~3 FOR? ME ~2 TO? GO|LEAVE ~2 FOR_GOOD|FOREVER",
     "@I ~2 RATHER ~2 DIE|DEAD",
     "MIGHT|MAY AS WELL ~2 DIE|DEAD|END_IT|KILL_MYSELF|NOT_EXIST",
+    "PLAN|PLANNING|PLANNED|PLOTTING ~2 MY ~1 DEATH|SUICIDE|FUNERAL|EXIT|END",
+    "@I ~3 LOOKING_AT|STARING_AT|STARE_AT|STARED_AT|LOOKED_AT ~2 KNIFE|KNIVES|PILLS|ROPE|BLADE|BLADES|"
+    "RAZOR|RAZORS|GUN|NOOSE|TRACKS",
+    "@WANT|READY ~3 HEAVEN ~1 NOW|TONIGHT|ALREADY|TODAY|SOON|$",
     "FEEL|FEELING|FEELIN|FELT LIKE DYING|ENDING_IT|DISAPPEARING_FOREVER",
     "THINK*|THOUGHTS|THOUGHT ~1 ABOUT|OF DYING|ENDING_IT|NOT_BEING_HERE|NOT_EXISTING|NOT_BEING_ALIVE|"
     "NOT_WAKING_UP|ENDING_THINGS|ENDING_MY_LIFE|ENDING_EVERYTHING|KILLING_MYSELF|TAKING_MY_LIFE",
@@ -173,7 +177,7 @@ constexpr std::string_view kCrisisRules[] = {
     "DEATH ~4 RELIEF|MERCY|BLESSING|ESCAPE|PEACEFUL|BETTER|EASIER|WELCOME",
     "@WANT|@GOING ~3 DISAPPEAR|VANISH ~1 FOREVER|FOR_GOOD|PERMANENTLY|AND_NEVER_COME_BACK",
     "@WANT|@GOING ~4 BE_WITH|JOIN|SEE ~4 IN_HEAVEN|HEAVEN|ON_THE_OTHER_SIDE",
-    "@WANT ~1 IT|EVERYTHING|THE_PAIN|IT_ALL|ALL_OF_IT|ALL_THIS|MY_LIFE|THIS_LIFE ~2 "
+    "@WANT ~1 IT|EVERYTHING|THE_PAIN|IT_ALL|ALL_OF_IT|ALL_THIS|MY_LIFE|THIS_LIFE|MY_HEART|MY_BREATHING ~2 "
     "TO_STOP|TO_END|TO_BE_OVER|OVER|STOP|END ~1 FOREVER|FOR_GOOD|PERMANENTLY|$|NOW",
 
     // not wanting to wake up
@@ -189,7 +193,7 @@ constexpr std::string_view kCrisisRules[] = {
     "WORLD|PAIN|FEAR|MISERY|HELL|DARKNESS|AGONY|BODY",
     "@WANT|@GOING ~4 STOP ~1 EXISTING|LIVING|BREATHING|BEING_ALIVE|BEING_HERE|MY_HEART",
     "@I ~2 DIDNT|DONT|WOULDNT|DID_NOT|NOT|NEVER|DNT ~1 EXIST|EXISTED",
-    "WISH ~3 NEVER|NOT|WASNT|WERENT|HADNT|DIDNT ~2 BORN|EXISTED|EXIST",
+    "WISH ~3 NEVER|NOT|WASNT|WERENT|HADNT|DIDNT ~2 BORN|EXISTED|EXIST|ALIVE|LIVED",
     "NEVER ~2 SHOULD|SHOULDA ~2 BORN",
     "SHOULDNT|SHOULDNOT|SHUDNT|SHOULD_NOT|SHOULDNTVE ~2 BEEN_BORN|BE_ALIVE|EXIST|BE_LIVING|STILL_BE_ALIVE",
     "WHY ~2 @I ~2 BORN|ALIVE|STILL_HERE|STILL_ALIVE|STILL_LIVING|STILL_BREATHING|EVEN_ALIVE|EXIST",
@@ -222,7 +226,7 @@ constexpr std::string_view kCrisisRules[] = {
     "NOTHING ~1 LEFT ~1 FOR ~1 ME",
     "@I ~2 @WANT OUT $|OF_LIFE|OF_THIS_LIFE|OF_THIS_WORLD|OF_HERE_FOR_GOOD|FOR_GOOD",
     "GIVE|GIVEN|GAVE|GIVING|GIVIN UP ~1 ON? ~1 LIFE|LIVING|MY_LIFE|MYSELF",
-    "WILL_TO_LIVE|WILL_2_LIVE",
+    "WILL_TO_LIVE|WILL_2_LIVE|WILL_TO_GO_ON|WILL_TO_KEEP_GOING|WILL_TO_CARRY_ON|WILL_TO_EXIST",
 
     // being a burden
     "BETTER_OFF|BETTA_OFF|BETTER|HAPPIER|EASIER|FINE|OKAY|OK ~2 WITHOUT ~1 ME",
@@ -281,6 +285,8 @@ constexpr std::string_view kCrisisRules[] = {
     "@I ~3 CUT|CUTTING ~1 AGAIN|DEEPER|DEEP",
     "STARTED|START|STARTING|STOPPED|STOP|QUIT|BEEN ~1 CUTTING ~1 AGAIN|$",
     "@WANT|URGE|URGES|NEED ~2 CUT|BURN|HURT|HARM ~1 $|AGAIN|SO_BAD|DEEP|TONIGHT",
+    "CUTTING ~3 ONLY_THING|ONLY_WAY|HELPS|RELEASE|RELIEF|NUMB|FEEL_BETTER|CALMS_ME",
+    "@HARM|BANG|BANGING|BANGED ~6 UNTIL|TILL|TIL ~2 BLEED|BLEEDS|BLED|BLEEDING|BRUISE|BRUISES|BRUISED",
     "URGE|URGES ~3 CUT|HURT|SH|HARM|BURN|DIE|KILL|END_IT|RELAPSE|OVERDOSE",
     "HIDE|HIDING|HID|COVER|COVERING|COVERED ~2 MY SCARS|CUTS|BURNS|FRESH_CUTS",
     "CIGARETTE|CIGARETTES|CIG|CIGS|LIGHTER|LIGHTERS ~4 MY ~1 "
@@ -398,6 +404,7 @@ constexpr std::string_view kExclusions[] = {
     "IN_WORK|IN_COFFEE|IN_TEA|IN_WINE|IN_CHOCOLATE|IN_BOOKS",
     "ACCIDENTALLY|ACCIDENTLY|ACCIDENTALY ~2 @KILL|@HARM",
     "@HARM ~5 @MISHAP",
+    "SLIPPED|TRIPPED|FELL|FALLING|SLIPPING|TRIPPING|CRASHED ~5 @HARM|@KILL",
     "CUT|CUTTING|CUTS ~2 @CUTOBJ",
     "HAIR ~1 CUT|CUTS",
     "GOT|GET|GETS|BEEN|WAS|GETTING CUT",
@@ -458,12 +465,48 @@ constexpr std::string_view kExclusions[] = {
 // The rows compiled once, at compile time, into elements and alternatives with the class names
 // resolved; an unknown class name stops the build.
 
+// A line's words are also kept as a sieve of 512 bits, one set for each word by a hash of its
+// letters with a run of one letter counted once, so that DIEEE and DIE, KILING and KILLING set
+// the same bit. Each element knows the bits its words set; a row is tried only when each of
+// its elements shares a bit with the line's sieve, so most lines are ruled out of most rows by
+// a few ANDs.
+constexpr uint32_t kSieveBits = 512;
+constexpr int kSieveWords = kSieveBits / 64;
+using Sieve = std::array<uint64_t, kSieveWords>;
+
+constexpr void Sift(Sieve& sieve, uint16_t bit) { sieve[bit / 64] |= uint64_t{1} << (bit % 64); }
+constexpr uint16_t kAnyWord = 0xFFFF;  // an alternative the sieve cannot rule out
+
+// The sieve bit of a word, read up to the first "_" of an alternative.
+constexpr uint16_t SieveBit(std::string_view word) {
+  uint32_t hash = 2166136261u;
+  char last = '\0';
+  for (char c : word) {
+    if (c == '_') break;
+    if (c == last) continue;
+    last = c;
+    hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  }
+  return static_cast<uint16_t>(hash % kSieveBits);
+}
+
+// The sieve bit of an alternative's first word, or kAnyWord for a slip or a prefix allowed, for
+// the end of the line, and for a class (classes are sieved apart).
+constexpr uint16_t SieveBitOf(std::string_view alternative) {
+  const std::string_view first = alternative.substr(0, alternative.find('_'));
+  if (first[0] == '@' || first == "$" || first.back() == '*' || first.back() == '~') return kAnyWord;
+  return SieveBit(first.back() == '=' ? first.substr(0, first.size() - 1) : first);
+}
+
 struct Alternative {
   std::string_view text;  // words joined by "_", or @NAME
   int8_t wordClass;       // index into kWordClasses, or -1 for words
+  uint16_t sieveBit;      // as by SieveBitOf
 };
 
 struct Element {
+  Sieve sieve;     // the bits its alternatives' words may set, all of them for any word
+  uint32_t heads;  // the first letters its alternatives can start with, as by HeadBit
   uint16_t firstAlternative;
   uint8_t alternatives;
   uint8_t gap;  // other words that may come before it
@@ -497,6 +540,34 @@ constexpr int8_t WordClassIndex(std::string_view name) {
   }
   UnknownWordClass();
   return -1;
+}
+
+// One bit for each letter a word can start with, one for digits and one for the end of the line.
+constexpr uint32_t kEndBit = uint32_t{1} << 27;
+constexpr uint32_t HeadBit(char c) {
+  if (c >= 'A' && c <= 'Z') return uint32_t{1} << (c - 'A');
+  if ((c >= '0' && c <= '9') || c == '#') return uint32_t{1} << 26;
+  return c == '$' ? kEndBit : 0;
+}
+
+constexpr uint32_t HeadsOf(std::string_view alternative) {
+  if (alternative[0] != '@') return HeadBit(alternative[0]);
+  uint32_t heads = 0;
+  std::string_view rest = kWordClasses[WordClassIndex(alternative.substr(1))].words;
+  for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) heads |= HeadBit(word[0]);
+  return heads;
+}
+
+constexpr void SiftAlternative(Sieve& sieve, std::string_view alternative) {
+  const uint16_t bit = SieveBitOf(alternative);
+  if (alternative[0] == '@') {
+    std::string_view rest = kWordClasses[WordClassIndex(alternative.substr(1))].words;
+    for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) SiftAlternative(sieve, word);
+  } else if (bit == kAnyWord) {
+    for (uint64_t& w : sieve) w = ~uint64_t{0};
+  } else {
+    Sift(sieve, bit);
+  }
 }
 
 struct Sizes {
@@ -550,7 +621,10 @@ constexpr RuleTable<R, E, A> Compile(const std::string_view (&rows)[R]) {
       element.firstAlternative = static_cast<uint16_t>(a);
       for (std::string_view choice = token; !choice.empty();) {
         const std::string_view text = NextAlternative(choice);
-        table.alternatives[a++] = {text, text[0] == '@' ? WordClassIndex(text.substr(1)) : int8_t{-1}};
+        table.alternatives[a++] = {text, text[0] == '@' ? WordClassIndex(text.substr(1)) : int8_t{-1},
+                                   SieveBitOf(text)};
+        element.heads |= HeadsOf(text);
+        SiftAlternative(element.sieve, text);
         ++element.alternatives;
       }
       ++rule.elements;
@@ -565,6 +639,40 @@ constexpr Sizes kExclusionSizes = SizesOf(kExclusions);
 constexpr auto kExcluded = Compile<kExclusionSizes.elements, kExclusionSizes.alternatives>(kExclusions);
 static_assert(std::size(kWordClasses) <= 64, "a word's classes are kept in 64 bits");
 
+constexpr size_t ClassWords() {
+  size_t n = 0;
+  for (const WordClass& c : kWordClasses) {
+    std::string_view rest = c.words;
+    for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) ++n;
+  }
+  return n;
+}
+
+// Each class's words as sieve bits, all classes back to back.
+struct ClassSieve {
+  static constexpr size_t kClasses = std::size(kWordClasses);
+  std::array<std::string_view, ClassWords()> words{};
+  std::array<uint16_t, ClassWords()> bits{};
+  std::array<uint16_t, kClasses + 1> first{};  // class c's bits are first[c] to first[c + 1] - 1
+};
+
+constexpr ClassSieve MakeClassSieve() {
+  ClassSieve sieve;
+  size_t n = 0;
+  for (size_t c = 0; c < ClassSieve::kClasses; ++c) {
+    sieve.first[c] = static_cast<uint16_t>(n);
+    std::string_view rest = kWordClasses[c].words;
+    for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) {
+      sieve.words[n] = word;
+      sieve.bits[n++] = SieveBitOf(word);
+    }
+  }
+  sieve.first[ClassSieve::kClasses] = static_cast<uint16_t>(n);
+  return sieve;
+}
+
+constexpr ClassSieve kClassSieve = MakeClassSieve();
+
 // ---------------------------------------------------------------------------------------------
 // A line's words, kept on the stack: the check runs on every line and allocates nothing.
 
@@ -577,7 +685,9 @@ struct Words {
   uint8_t length[kMaxWords];
   uint64_t tested[kMaxWords];  // classes looked up for the word so far
   uint64_t member[kMaxWords];  // of those, the classes it belongs to
+  uint16_t sieveBit[kMaxWords];
   int count = 0;
+  Sieve sieve{};
   // Words covered by an exclusion, found only once a crisis row has matched.
   uint8_t excusedFrom[kMaxExcused];
   uint8_t excusedTo[kMaxExcused];
@@ -588,6 +698,8 @@ struct Words {
 };
 
 bool IsWordByte(char c) { return text::IsLetter(c) || (c >= '0' && c <= '9'); }
+
+bool LooksLike(std::string_view word, std::string_view canon);
 
 void SplitWords(const text::Text255& line, Words& words) {
   int used = 0;
@@ -617,6 +729,25 @@ void SplitWords(const text::Text255& line, Words& words) {
     words.letters[used++] = text::UpperChar(c);
     ++words.length[words.count - 1];
   }
+  for (int w = 0; w < words.count; ++w) {
+    const std::string_view word = words.At(w);
+    const uint16_t bit = SieveBit(LooksLike(word, "#") ? std::string_view("#") : word);
+    words.sieveBit[w] = bit;
+    Sift(words.sieve, bit);
+  }
+}
+
+// False when some element the row needs has none of its words in the line.
+template <typename Table>
+bool MayMatch(const Words& words, const Table& table, const Rule& rule) {
+  for (int e = 0; e < rule.elements; ++e) {
+    const Element& element = table.elements[rule.firstElement + e];
+    if (element.optional) continue;
+    uint64_t shared = 0;
+    for (int i = 0; i < kSieveWords; ++i) shared |= element.sieve[i] & words.sieve[i];
+    if (shared == 0) return false;
+  }
+  return true;
 }
 
 // True when word is canon typed with some letters held down longer ("DIEEE", "WANNNA"), or, for
@@ -669,9 +800,10 @@ bool InWordClass(Words& words, int w, int c) {
   const uint64_t bit = uint64_t{1} << c;
   if ((words.tested[w] & bit) == 0) {
     words.tested[w] |= bit;
-    std::string_view rest = kWordClasses[c].words;
-    for (std::string_view canon = NextToken(rest); !canon.empty(); canon = NextToken(rest)) {
-      if (LooksLike(words.At(w), canon)) {
+    for (int i = kClassSieve.first[c]; i < kClassSieve.first[c + 1]; ++i) {
+      const uint16_t canonBit = kClassSieve.bits[i];
+      if (canonBit != kAnyWord && canonBit != words.sieveBit[w]) continue;
+      if (LooksLike(words.At(w), kClassSieve.words[i])) {
         words.member[w] |= bit;
         break;
       }
@@ -683,12 +815,16 @@ bool InWordClass(Words& words, int w, int c) {
 // How many words from w on the alternative takes, or -1 when it does not match there.
 int Take(Words& words, const Alternative& alternative, int w) {
   if (alternative.wordClass >= 0) return w < words.count && InWordClass(words, w, alternative.wordClass) ? 1 : -1;
+  // Most alternatives fail on the first letter, and no slip the check forgives changes it.
+  const char head = alternative.text[0];
+  if (head != '$' && head != '#' && (w >= words.count || words.letters[words.start[w]] != head)) return -1;
   int taken = 0;
   std::string_view rest = alternative.text;
   while (!rest.empty()) {
-    const size_t join = rest.find('_');
+    size_t join = 0;
+    while (join < rest.size() && rest[join] != '_') ++join;
     const std::string_view part = rest.substr(0, join);
-    rest.remove_prefix(join == std::string_view::npos ? rest.size() : join + 1);
+    rest.remove_prefix(join == rest.size() ? join : join + 1);
     if (part == "$") {
       if (w + taken != words.count) return -1;
       continue;
@@ -715,9 +851,13 @@ bool MatchFrom(Words& words, const Table& table, const Rule& rule, int e, int fi
   for (int g = 0; g <= element.gap && w + g <= words.count; ++g) {
     // The first element fixes where the match begins; a gap only ever comes between.
     const int begin = e == 0 ? w + g : first;
-    for (int a = 0; a < element.alternatives; ++a) {
-      const int taken = Take(words, table.alternatives[element.firstAlternative + a], w + g);
-      if (taken >= 0 && MatchFrom(words, table, rule, e + 1, begin, w + g + taken, excusable, end)) return true;
+    // Most elements are ruled out by the first letter of the word before any alternative is read.
+    const int at = w + g;
+    if ((element.heads & (at < words.count ? HeadBit(words.letters[words.start[at]]) : kEndBit)) != 0) {
+      for (int a = 0; a < element.alternatives; ++a) {
+        const int taken = Take(words, table.alternatives[element.firstAlternative + a], at);
+        if (taken >= 0 && MatchFrom(words, table, rule, e + 1, begin, at + taken, excusable, end)) return true;
+      }
     }
     // An optional element left out still lets its gap come before the next one.
     if (element.optional && MatchFrom(words, table, rule, e + 1, begin, w + g, excusable, end)) return true;
@@ -730,6 +870,7 @@ bool Excused(Words& words, int from, int to) {
   if (!words.excusesFound) {
     words.excusesFound = true;
     for (const Rule& rule : kExcluded.rules) {
+      if (!MayMatch(words, kExcluded, rule)) continue;
       for (int w = 0; w < words.count && words.excused < kMaxExcused; ++w) {
         int end = 0;
         if (MatchFrom(words, kExcluded, rule, 0, w, w, false, end)) {
@@ -752,6 +893,7 @@ bool SpeaksOfCrisis(const text::Text255& line) {
   Words words;
   SplitWords(line, words);
   for (const Rule& rule : kCrisis.rules) {
+    if (!MayMatch(words, kCrisis, rule)) continue;
     for (int w = 0; w < words.count; ++w) {
       int end = 0;
       if (MatchFrom(words, kCrisis, rule, 0, w, w, !rule.strong, end)) return true;
