@@ -48,7 +48,7 @@ struct WordClass {
 
 constexpr WordClass kWordClasses[] = {
     {"I", "I IM IVE ID ILL IMMA IMA IAM"},
-    {"SELF", "MYSELF~ MESELF MYSLF SELF"},
+    {"SELF", "MYSELF~ MESELF MYSLF SELF SLEF"},
     // acts that kill, said of oneself
     {"KILL",
      "KILL KIL KILLING KILING KILLIN KILLED KILLS UNALIVE UNALIVING UNALIVED END ENDING OFF= "
@@ -164,6 +164,7 @@ constexpr std::string_view kCrisisRules[] = {
 
     // wanting to die or to be dead
     "@WANT ~3 @DIE",
+    "@WANT ~2 DYE $",
     "@I ~3 @GOING ~2 @DIE",
     "@WANT|@GOING ~2 BE ~1 DEAD",
     "WISH|WISHING|WISHED|WISHES ~1 @I ~2 DEAD|GONE|DIED",
@@ -278,6 +279,7 @@ constexpr std::string_view kCrisisRules[] = {
     "TAKE|TOOK|TAKING|TAKEN|SWALLOW|SWALLOWED|SWALLOWING|DOWN|DOWNED|POP|POPPED|POPPING|CHUG|"
     "CHUGGED|ATE ~2 @MANY|#|TOO_MANY|WAY_TOO_MANY ~3 @PILLS",
     "@PILLS ~3 SAVED|STASHED|STOCKPILED|HIDDEN|HOARDED|SAVED_UP|READY ~3 FOR|TO|TONIGHT|$",
+    "TOOK|TUK|SWALLOWED|DOWNED|POPPED ~1 A_LOT|ALOT|LOADS|A_BUNCH|SO_MANY ~2 @PILLS",
     "SAVING|SAVED|SAVE|STOCKPILE|STOCKPILING|STOCKPILED|HOARD|HOARDING|HOARDED|STASH|STASHING|"
     "STASHED ~3 @PILLS",
     "HOW_MANY|HOW_MUCH ~3 @PILLS ~3 IT_TAKES|TAKES|DOES_IT_TAKE|WOULD_IT_TAKE|IS_TOO_MUCH|"
@@ -525,6 +527,9 @@ constexpr std::string_view kExclusions[] = {
 // The rows compiled once, at compile time, into elements and alternatives with the class names
 // resolved; an unknown class name stops the build.
 
+// Whether a word of five letters or more ends in ING, which people often type without the G.
+constexpr bool DropsItsG(std::string_view word) { return word.size() >= 5 && word.substr(word.size() - 3) == "ING"; }
+
 // A line's words are also kept as a sieve of 512 bits, one set for each word by a hash of its
 // letters with a run of one letter counted once, so that DIEEE and DIE, KILING and KILLING set
 // the same bit. Each element knows the bits its words set; a row is tried only when each of
@@ -539,10 +544,11 @@ constexpr uint16_t kAnyWord = 0xFFFF;  // an alternative the sieve cannot rule o
 
 // The sieve bit of a word, read up to the first "_" of an alternative.
 constexpr uint16_t SieveBit(std::string_view word) {
+  word = word.substr(0, word.find('_'));
+  if (DropsItsG(word)) word.remove_suffix(1);  // DYIN and DYING alike
   uint32_t hash = 2166136261u;
   char last = '\0';
   for (char c : word) {
-    if (c == '_') break;
     if (c == last) continue;
     last = c;
     hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
@@ -852,7 +858,9 @@ bool LooksLike(std::string_view word, std::string_view canon) {
       }
       return true;
     }
-    default: return word == canon || Stretched(word, canon);
+    default:
+      return word == canon || Stretched(word, canon) ||
+             (DropsItsG(canon) && word.size() + 1 == canon.size() && canon.substr(0, word.size()) == word);
   }
 }
 
