@@ -1,6 +1,7 @@
 #include "responder/crisis.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -729,7 +730,8 @@ struct Element {
 struct Rule {
   uint16_t firstElement;
   uint8_t elements;
-  bool strong;  // not excused by the exclusions
+  uint8_t rarest;  // the needed element with the fewest sieve bits, which rules out most lines
+  bool strong;     // not excused by the exclusions
 };
 
 constexpr std::string_view NextToken(std::string_view& rest) {
@@ -842,6 +844,16 @@ constexpr RuleTable<R, E, A> Compile(const std::string_view (&rows)[R]) {
       }
       ++rule.elements;
     }
+    int fewest = kSieveBits + 1;
+    for (int i = 0; i < rule.elements; ++i) {
+      const Element& element = table.elements[rule.firstElement + i];
+      int bits = 0;
+      for (uint64_t w : element.sieve) bits += std::popcount(w);
+      if (!element.optional && bits < fewest) {
+        fewest = bits;
+        rule.rarest = static_cast<uint8_t>(i);
+      }
+    }
   }
   return table;
 }
@@ -953,12 +965,15 @@ void SplitWords(const text::Text255& line, Words& words) {
 // False when some element the row needs has none of its words in the line.
 template <typename Table>
 bool MayMatch(const Words& words, const Table& table, const Rule& rule) {
-  for (int e = 0; e < rule.elements; ++e) {
+  const auto shares = [&](int e) {
     const Element& element = table.elements[rule.firstElement + e];
-    if (element.optional) continue;
     uint64_t shared = 0;
     for (int i = 0; i < kSieveWords; ++i) shared |= element.sieve[i] & words.sieve[i];
-    if (shared == 0) return false;
+    return element.optional || shared != 0;
+  };
+  if (!shares(rule.rarest)) return false;
+  for (int e = 0; e < rule.elements; ++e) {
+    if (!shares(e)) return false;
   }
   return true;
 }
