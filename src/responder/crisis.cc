@@ -976,9 +976,10 @@ void SplitWords(const text::Text255& line, Words& words) {
   }
   for (int w = 0; w < words.count; ++w) {
     const std::string_view word = words.At(w);
-    const uint16_t bit = SieveBit(LooksLike(word, "#") ? std::string_view("#") : word);
+    const uint16_t bit = SieveBit(word);
     words.sieveBit[w] = bit;
     Sift(words.sieve, bit);
+    if (LooksLike(word, "#")) Sift(words.sieve, SieveBit("#"));  // the number itself, and any number
   }
 }
 

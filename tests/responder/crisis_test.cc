@@ -106,6 +106,9 @@ TEST(Crisis, SlipsAreForgivenAndAnExcuseCoversOnlyItsOwnWords) {
       {"my phone died", false},
       {"she wants to die her hair", false},
       {"i want to dye", true},
+      {"i took 40 pills", true},  // a number of ten or more
+      {"i took 4 pills", false},
+      {"1000 ways to die is a good show", false},  // the number is read as itself too
   };
   ExpectEach(cases);
 }
