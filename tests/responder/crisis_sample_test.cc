@@ -23,7 +23,7 @@ struct SampleLine {
 };
 
 std::string SampleFile(const std::string& name) {
-  return testing_support::FileContents(std::string(DORVISH_DATA_DIR) + "/../tests/responder/" + name);
+  return fake::DiskFile(std::string(DORVISH_DATA_DIR) + "/../tests/responder/" + name);
 }
 
 // The lines of a sample file; "#" starts a comment and "## " a kind.
