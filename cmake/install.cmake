@@ -140,6 +140,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # socat serves Dorvish over TCP and keeps the idle limit of dorvish-web; websocketd is the
 # server dorvish-web runs. The program itself needs neither.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "websocketd, socat")
+# The SSH door runs Debian's sshd, but only once the operator opens it (dorvish-ssh-setup): a
+# Recommends would install and start the machine's own sshd with every copy of the game.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "openssh-server")
 # Debian wants directories 0755 and no group-writable files whatever the umask of the build.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
