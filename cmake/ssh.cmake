@@ -5,6 +5,7 @@
 #   P/lib/dorvish/dorvish-ssh-setup          makes the account and the door's host keys (root)
 #   P/share/dorvish/ssh/sshd_config          the door's sshd configuration
 #   P/lib/systemd/system/dorvish-ssh.service runs that sshd
+#   P/share/doc/dorvish/ssh-door.md          how to open the door (contrib/ssh/README.md)
 #
 # (lib/games/dorvish and share/games/dorvish in the games layout.) The files name each other
 # and the per-connection door by their installed paths, so they are filled in at install time
@@ -32,3 +33,4 @@ install(CODE "
     configure_file(\"${CMAKE_SOURCE_DIR}/contrib/ssh/\${source}\" \"\${target}\" @ONLY FILE_PERMISSIONS \${permissions})
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${target}\")
   endwhile()")
+install(FILES ${CMAKE_SOURCE_DIR}/contrib/ssh/README.md DESTINATION share/doc/dorvish RENAME ssh-door.md)
