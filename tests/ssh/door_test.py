@@ -240,8 +240,14 @@ class Client:
         env.clients.append(self)
 
     def communicate(self, timeout=20):
-        out, err = self.proc.communicate(self.stdin_data, timeout=timeout)
-        return out, err
+        """The client's output once it ends; one still running after timeout is killed (a check
+        that expected it to end then fails on what it printed)."""
+        try:
+            return self.proc.communicate(self.stdin_data, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            out, err = self.proc.communicate()
+            return out, err + b"\n(still running after %d s: killed)" % timeout
 
     def pump(self, timeout):
         readable, _, _ = select.select([self.master], [], [], timeout)
@@ -468,6 +474,22 @@ def check_effective_settings(env):
     check(not wrong, "sshd -T: the installed configuration lets in one account, forces the door, "
           "forwards nothing, takes no environment, has no subsystem and keeps its limits",
           "\n".join(f"  {k}: {got!r}, wanted {want!r}" for k, (got, want) in wrong.items()) + "\n" + out[:2000])
+
+
+def check_unit(env):
+    """The installed unit as systemd reads it: no unknown or invalid setting, and it runs the
+    installed configuration."""
+    unit = os.path.join(env.prefix, "lib/systemd/system/dorvish-ssh.service")
+    if not os.path.exists("/usr/bin/systemd-analyze"):
+        print("skipped: systemd-analyze verify (systemd-analyze is not installed)")
+        return
+    p = subprocess.run(["systemd-analyze", "verify", "--man=no", unit], capture_output=True, text=True)
+    with open(unit) as f:
+        text = f.read()
+    check(p.returncode == 0 and not (p.stdout + p.stderr).strip() and
+          f"ExecStart=/usr/sbin/sshd -D -e -f {env.config}\n" in text and f"{env.setup} first" in text,
+          "the unit: systemd takes every setting, and it runs the installed configuration",
+          p.stdout + p.stderr)
 
 
 def check_conversation(env, sshd, uid):
@@ -868,6 +890,7 @@ def main():
         make_account(env.other, "/bin/sh", "/")
         env.accounts.append(env.other)
         check_effective_settings(env)
+        check_unit(env)
         sshd = Sshd(env)
         env.trust(sshd)
         first = check_conversation(env, sshd, uid)
