@@ -811,10 +811,33 @@ def check_fifty(env, sshd, uid):
         c.close()
 
 
+def check_service_stopped(env, sshd, uid):
+    """The service stopped mid-conversation: systemd sends SIGTERM to every process of the unit
+    at once. The conversation ends, its directory goes, the visitor's terminal is put back."""
+    c = Client(env, sshd)
+    c.expect(b"- Are you Bob? ")
+    c.expect(b">>")
+    c.type(b"Ye")
+    c.expect(b"Ye")
+    # A handle on the door's directory outlives the namespace, so it can be looked at afterwards.
+    parents = [os.path.dirname(d) for d in sshd.conversation_dirs()]
+    handle = os.open(parents[0], os.O_RDONLY | os.O_DIRECTORY) if len(parents) == 1 else None
+    kill_all([sshd.proc.pid] + descendants(sshd.proc.pid), signal.SIGTERM)
+    status = c.wait()
+    left = os.listdir(handle) if handle is not None else ["(no directory found)"]
+    if handle is not None:
+        os.close(handle)
+    check(status is not None and c.terminal_restored() and not left and
+          until(lambda: not processes_of(uid), 10),
+          "the service stopped mid-conversation: it ends, its directory goes, the terminal is put back",
+          f"status {status}, left {left} {[command_line(p) for p in processes_of(uid)]}")
+    c.close()
+
+
 def check_limits(env, uid):
-    """A door with room for four, and an idle limit of four seconds: the fifth visitor is told
+    """A door with room for four, and an idle limit of six seconds: the fifth visitor is told
     to come back; idle conversations are closed and leave nothing; the door serves again."""
-    sshd = Sshd(env, ["-o", "ChannelTimeout=session:*=4s"], limit=4)
+    sshd = Sshd(env, ["-o", "ChannelTimeout=session:*=6s"], limit=4)
     env.trust(sshd)
     held = [Client(env, sshd, source=f"127.0.0.{20 + i}") for i in range(4)]
     ready = all(c.expect(b"- Are you Bob? ", 30) for c in held)
@@ -901,6 +924,7 @@ def main():
         check_forwarding(env, sshd, uid)
         check_handshake_flood(env, sshd, uid)
         check_fifty(env, sshd, uid)
+        check_service_stopped(env, sshd, uid)
         sshd.stop()
         check_limits(env, uid)
         check(until(lambda: not processes_of(uid), 10), "the door's sshd stopped: no process of the account left",
