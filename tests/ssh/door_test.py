@@ -866,6 +866,28 @@ def check_limits(env, uid):
     sshd.stop()
 
 
+def check_per_source(env, sshd, uid):
+    """Eight conversations from one address: a ninth from it is told to come back later, while
+    a visitor from another address gets in."""
+    held = [Client(env, sshd, source="127.0.0.70") for _ in range(8)]
+    ready = all(c.expect(b"- Are you Bob? ", 30) for c in held)
+    ninth = Client(env, sshd, source="127.0.0.70")
+    turned_away = ninth.expect(b"too many people from your address", 20) is not None
+    ninth.wait()
+    other = Client(env, sshd, source="127.0.0.71")
+    served = other.expect(b"- Are you Bob? ") is not None
+    check(ready and turned_away and BANNER not in ninth.out and served and len(sshd.conversation_dirs()) == 9,
+          "eight conversations from one address: the ninth from it is turned away, another address gets in",
+          visible(ninth.out))
+    for c in held + [ninth, other]:
+        if c.proc.poll() is None:
+            c.type(b"\x03")
+        c.wait()
+        c.close()
+    check(until(lambda: not processes_of(uid) and not sshd.conversation_dirs(), 10),
+          "after those: no process and no directory left")
+
+
 def check_handshake_flood(env, sshd, uid):
     """Connections from one address that never finish their handshake: the ninth is dropped
     at once, and a visitor from another address is served meanwhile."""
@@ -923,6 +945,7 @@ def main():
         check_without_terminal(env, sshd, uid)
         check_forwarding(env, sshd, uid)
         check_handshake_flood(env, sshd, uid)
+        check_per_source(env, sshd, uid)
         check_fifty(env, sshd, uid)
         check_service_stopped(env, sshd, uid)
         sshd.stop()
