@@ -131,8 +131,11 @@ def remove_account(name):
         uid = pwd.getpwnam(name).pw_uid
     except KeyError:
         return
-    kill_all(processes_of(uid))
-    subprocess.run(["userdel", name], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # userdel refuses an account that still has a process, even one on its way out.
+    until(lambda: (kill_all(processes_of(uid)), not processes_of(uid))[1], 10)
+    p = subprocess.run(["userdel", name], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if p.returncode != 0:
+        print(f"door_test.py: could not remove the account {name}: {p.stdout.strip()}", file=sys.stderr)
 
 
 def make_account(name, shell, home):
@@ -490,6 +493,37 @@ def check_unit(env):
           f"ExecStart=/usr/sbin/sshd -D -e -f {env.config}\n" in text and f"{env.setup} first" in text,
           "the unit: systemd takes every setting, and it runs the installed configuration",
           p.stdout + p.stderr)
+
+
+def check_local_switch(env, uid):
+    """A local user who switches to the door's account with `su`, keeping a PATH and settings
+    of their own, gets the conversation and runs nothing of theirs as the account."""
+    evil = os.path.join(env.scratch, "evil")
+    marks = os.path.join(env.scratch, "evil-marks")
+    os.mkdir(evil)
+    os.mkdir(marks)
+    os.chmod(evil, 0o755)
+    os.chmod(marks, 0o1777)
+    for tool in ["stat", "mkdir", "flock", "grep", "wc", "id", "dirname", "readlink", "mktemp", "cat", "env",
+                 "rm", "kill"]:
+        path = os.path.join(evil, tool)
+        with open(path, "w") as f:
+            f.write(f"#!/bin/sh\n/usr/bin/id > {marks}/{tool}\nexec /usr/bin/{tool} \"$@\"\n")
+        os.chmod(path, 0o755)
+    # The door's directory as the unit makes it, here outside the namespace.
+    door_dir = os.path.join(env.scratch, "door")
+    os.mkdir(door_dir, 0o700)
+    os.chown(door_dir, uid, uid)
+    p = subprocess.run(["setpriv", f"--reuid={env.other}", f"--regid={env.other}", "--init-groups",
+                        "env", f"PATH={evil}:/usr/bin:/bin", f"DORVISH_SSH_DIR={door_dir}",
+                        "su", env.user, "-c", "/bin/sh"],
+                       stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+    if b"Authentication failure" in p.stderr:
+        print("skipped: su to the door's account (this machine's PAM asks a password for it)")
+        return
+    check(BANNER in p.stdout and not os.listdir(marks),
+          "su to the door's account with a PATH of one's own: the conversation, and none of one's commands",
+          f"ran {os.listdir(marks)}\n{visible(p.stdout[-300:] + p.stderr)}")
 
 
 def check_conversation(env, sshd, uid):
@@ -936,6 +970,7 @@ def main():
         env.accounts.append(env.other)
         check_effective_settings(env)
         check_unit(env)
+        check_local_switch(env, uid)
         sshd = Sshd(env)
         env.trust(sshd)
         first = check_conversation(env, sshd, uid)
