@@ -868,6 +868,33 @@ def check_service_stopped(env, sshd, uid):
     c.close()
 
 
+def check_liveness(env, uid):
+    """A door that probes every second and gives up after two missed answers, and closes a
+    connection without a session after two seconds: a client that stops answering (stopped
+    here, as a machine gone from the network would be) is dropped and its conversation leaves
+    nothing; `ssh -N` is closed."""
+    sshd = Sshd(env, ["-o", "ClientAliveInterval=1", "-o", "ClientAliveCountMax=2",
+                      "-o", "UnusedConnectionTimeout=2s"])
+    env.trust(sshd)
+    c = Client(env, sshd, source="127.0.0.40")
+    reached = c.expect(b"- Are you Bob? ") is not None
+    os.kill(c.proc.pid, signal.SIGSTOP)
+    try:
+        dropped = until(lambda: not processes_of(uid) and not sshd.conversation_dirs(), 20)
+    finally:
+        os.kill(c.proc.pid, signal.SIGCONT)
+    status = c.wait()
+    check(reached and dropped and status is not None and c.terminal_restored(),
+          "a client that stops answering: dropped, its conversation ends and leaves nothing; once it runs "
+          "again it ends with its terminal as it was", f"status {status}")
+    c.close()
+    idle = Client(env, sshd, ["-N"], source="127.0.0.41", tty=False)
+    status = idle.wait(20)
+    check(status is not None, "a connection that opens no session (ssh -N) is closed", f"status {status}")
+    idle.close()
+    sshd.stop()
+
+
 def check_limits(env, uid):
     """A door with room for four, and an idle limit of six seconds: the fifth visitor is told
     to come back; idle conversations are closed and leave nothing; the door serves again."""
@@ -985,6 +1012,7 @@ def main():
         check_service_stopped(env, sshd, uid)
         sshd.stop()
         check_limits(env, uid)
+        check_liveness(env, uid)
         check(until(lambda: not processes_of(uid), 10), "the door's sshd stopped: no process of the account left",
               repr([command_line(p) for p in processes_of(uid)]))
     except Exception as error:
