@@ -1,16 +1,20 @@
 // The real platform layer: POSIX terminal, signals, clock, files.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -207,21 +211,143 @@ std::string ExecutablePath() {
   }
 }
 
-uint64_t FreeMemoryBytes() {
-  // MemAvailable counts what can be had without swapping, page cache included.
-  std::string meminfo;
-  if (ReadWholeFile("/proc/meminfo", meminfo) == 0) {
-    size_t at = meminfo.find("MemAvailable:");
-    if (at != std::string::npos) return std::strtoull(meminfo.c_str() + at + 13, nullptr, 10) * 1024;
+namespace {
+
+constexpr uint64_t kNoLimit = UINT64_MAX;
+
+// The bytes left below a limit, none once it is reached.
+uint64_t Room(uint64_t limit, uint64_t used) { return limit > used ? limit - used : 0; }
+
+// The number at the start of a file; false for a missing file or "max" (no limit).
+bool ReadNumberFile(const std::string& path, uint64_t& value) {
+  std::string text;
+  if (ReadWholeFile(path, text) != 0 || text.empty() || text[0] < '0' || text[0] > '9') return false;
+  value = std::strtoull(text.c_str(), nullptr, 10);
+  return true;
+}
+
+// A "Name:   123 kB" line of /proc/self/status or /proc/meminfo, in bytes; false if absent.
+bool KilobyteField(const std::string& text, const char* name, uint64_t& bytes) {
+  size_t at = text.find(name);
+  if (at == std::string::npos) return false;
+  bytes = std::strtoull(text.c_str() + at + std::strlen(name), nullptr, 10) * 1024;
+  return true;
+}
+
+// What the process's own resource limits leave: the address space (RLIMIT_AS against
+// VmSize) and the data segment (RLIMIT_DATA against VmData, which is what the kernel counts
+// against it).
+uint64_t ResourceLimitRoom() {
+  std::string status;
+  if (ReadWholeFile("/proc/self/status", status) != 0) status.clear();
+  uint64_t room = kNoLimit;
+  const struct {
+    int resource;
+    const char* field;
+  } limits[] = {{RLIMIT_AS, "VmSize:"}, {RLIMIT_DATA, "VmData:"}};
+  for (const auto& l : limits) {
+    struct rlimit rl;
+    if (getrlimit(l.resource, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY) continue;
+    uint64_t used = 0;
+    KilobyteField(status, l.field, used);
+    room = std::min<uint64_t>(room, Room(rl.rlim_cur, used));
   }
+  return room;
+}
+
+// The non-empty pieces of text between the separators.
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(separator, at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) pieces.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return pieces;
+}
+
+// What the memory cgroups of the process leave: the limit less the use at its own level and
+// at every level above it (a parent's limit holds for all below it). The unified hierarchy
+// names them memory.max and memory.current, the older memory controller memory.limit_in_bytes
+// and memory.usage_in_bytes (where "no limit" is a number near 2^63, which leaves room enough).
+uint64_t CgroupRoom() {
+  std::string cgroups, mounts;
+  if (ReadWholeFile("/proc/self/cgroup", cgroups) != 0 || ReadWholeFile("/proc/self/mountinfo", mounts) != 0)
+    return kNoLimit;
+  // "ID:CONTROLLERS:PATH": the unified one has ID 0 and no controllers.
+  std::string unified_path, memory_path;
+  for (const std::string& line : Split(cgroups, '\n')) {
+    size_t first = line.find(':');
+    size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+    std::string path = line.substr(second + 1);
+    if (line.compare(0, first, "0") == 0 && controllers == ",,") unified_path = path;
+    if (controllers.find(",memory,") != std::string::npos) memory_path = path;
+  }
+  uint64_t room = kNoLimit;
+  // mountinfo: ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS [OPTIONAL...] - TYPE SOURCE SUPER_OPTIONS
+  for (const std::string& line : Split(mounts, '\n')) {
+    std::vector<std::string> f = Split(line, ' ');
+    size_t dash = 6;
+    while (dash < f.size() && f[dash] != "-") ++dash;
+    if (dash + 1 >= f.size()) continue;
+    const std::string& type = f[dash + 1];
+    const char *limit_file, *use_file;
+    std::string path;
+    if (type == "cgroup2" && !unified_path.empty()) {
+      limit_file = "/memory.max", use_file = "/memory.current", path = unified_path;
+    } else if (type == "cgroup" && dash + 3 < f.size() &&
+               ("," + f[dash + 3] + ",").find(",memory,") != std::string::npos && !memory_path.empty()) {
+      limit_file = "/memory.limit_in_bytes", use_file = "/memory.usage_in_bytes", path = memory_path;
+    } else {
+      continue;
+    }
+    // The cgroup's directory: its path below the mount's root, under the mount point.
+    const std::string& root = f[3];
+    if (root != "/") {
+      if (path.compare(0, root.size(), root) != 0) continue;
+      path = path.substr(root.size());
+    }
+    std::string mount_point = f[4];
+    std::string dir = mount_point + (path == "/" ? "" : path);
+    for (;;) {
+      uint64_t limit, used;
+      if (ReadNumberFile(dir + limit_file, limit) && ReadNumberFile(dir + use_file, used))
+        room = std::min(room, Room(limit, used));
+      if (dir.size() <= mount_point.size()) break;
+      dir.resize(dir.rfind('/'));
+      if (dir.size() < mount_point.size()) break;
+    }
+  }
+  return room;
+}
+
+// MemAvailable counts what can be had without swapping, page cache included.
+uint64_t HostAvailable() {
+  std::string meminfo;
+  uint64_t bytes;
+  if (ReadWholeFile("/proc/meminfo", meminfo) == 0 && KilobyteField(meminfo, "MemAvailable:", bytes)) return bytes;
   struct sysinfo si;
   if (sysinfo(&si) != 0) return 0;
   return static_cast<uint64_t>(si.freeram + si.bufferram) * si.mem_unit;
 }
 
-// Linux hands out memory on demand and overcommits, so there is no meaningful "largest free
-// block": the start-up memory check always passes here.
-uint64_t LargestFreeBlockBytes() { return UINT64_MAX; }
+// What this process could allocate now: the machine's available memory, bounded by the
+// process's own resource limits and by its memory cgroups, so that a program run under a
+// limit shows that limit's room and not the host's.
+uint64_t OwnRoom() { return std::min({HostAvailable(), ResourceLimitRoom(), CgroupRoom()}); }
+
+}  // namespace
+
+uint64_t FreeMemoryBytes() { return OwnRoom(); }
+
+// Linux hands out memory on demand and overcommits, so the largest block that can be had in
+// one piece is bounded only by the same limits: the start-up check fails only when they leave
+// less than it needs.
+uint64_t LargestFreeBlockBytes() { return OwnRoom(); }
 
 int ReadWholeFile(const std::string& path, std::string& contents) {
   contents.clear();

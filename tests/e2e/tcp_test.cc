@@ -57,10 +57,12 @@ int FreeLoopbackPort() {
 }
 
 // socat listening on 127.0.0.1, starting the program in dir for every connection. Each
-// program's exit status is appended to dir/exit-statuses, one line per conversation.
+// program's exit status is appended to dir/exit-statuses, one line per conversation. Or, given
+// a socat address, that for every connection (run in dir, with TMPDIR set when given).
 class Server {
  public:
-  explicit Server(const std::string& dir) : dir_(dir) {}
+  explicit Server(const std::string& dir, const std::string& serve = "", const std::string& tmpdir = "")
+      : dir_(dir), serve_(serve), tmpdir_(tmpdir) {}
   ~Server() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
@@ -73,10 +75,12 @@ class Server {
   bool Start() {
     port_ = FreeLoopbackPort();
     std::string listen = "TCP-LISTEN:" + std::to_string(port_) + ",bind=127.0.0.1,reuseaddr,fork,backlog=64";
-    std::string serve = std::string("SYSTEM:'") + DORVISH_BINARY + "'; echo $? >>exit-statuses";
+    std::string serve =
+        serve_.empty() ? std::string("SYSTEM:'") + DORVISH_BINARY + "'; echo $? >>exit-statuses" : serve_;
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(dir_.c_str()) != 0) _exit(120);
+      if (!tmpdir_.empty()) setenv("TMPDIR", tmpdir_.c_str(), 1);
       execlp("socat", "socat", listen.c_str(), serve.c_str(), static_cast<char*>(nullptr));
       _exit(121);
     }
@@ -93,6 +97,8 @@ class Server {
 
  private:
   std::string dir_;
+  std::string serve_;
+  std::string tmpdir_;
   pid_t pid_ = -1;
   int port_ = 0;
 };
@@ -220,6 +226,36 @@ std::string TalkAndLeave(Client& c) {
   return "never allowed to leave";
 }
 
+// As many callers at once as there are places in problems, each giving a name of its own
+// (CallerN) and then talking and leaving; what went wrong and what each received.
+void CallAtOnce(Server& server, std::vector<std::string>& problems, std::vector<std::string>& transcripts) {
+  std::latch all_connected(static_cast<std::ptrdiff_t>(problems.size()));
+  std::vector<std::thread> callers;
+  for (size_t i = 0; i < problems.size(); ++i) {
+    callers.emplace_back([&, i] {
+      Client c;
+      std::string name = "Caller" + std::to_string(i);
+      bool at_prompt = c.Connect(server) && c.WaitFor("- Are you Bob? \r\n\r\n>>");
+      // Nobody goes on until every caller has a program of its own waiting at its prompt.
+      all_connected.arrive_and_wait();
+      if (!at_prompt) {
+        problems[i] = "no name question";
+      } else {
+        c.Send("no\r\n");
+        if (!c.WaitFor("- What is your name then? \r\n\r\n>>")) {
+          problems[i] = "no second name question";
+        } else {
+          c.Send(name + "\r\n");
+          if (!c.WaitFor("- Greetings, " + name + "! Whenever")) problems[i] = "no greeting";
+          else problems[i] = TalkAndLeave(c);
+        }
+      }
+      transcripts[i] = c.Received();
+    });
+  }
+  for (std::thread& t : callers) t.join();
+}
+
 class TcpTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -227,9 +263,9 @@ class TcpTest : public ::testing::Test {
   }
 
   // Starts the server, trying another port if the chosen one was taken meanwhile.
-  bool StartServer(std::unique_ptr<Server>& server) {
+  bool StartServer(std::unique_ptr<Server>& server, const std::string& serve = "", const std::string& tmpdir = "") {
     for (int attempt = 0; attempt < 5; ++attempt) {
-      server = std::make_unique<Server>(dir_.Path());
+      server = std::make_unique<Server>(dir_.Path(), serve, tmpdir);
       if (!server->Start()) return false;
       usleep(20000);
       if (server->Running()) return true;
@@ -276,31 +312,7 @@ TEST_F(TcpTest, TwentySimultaneousConversationsAllEndCleanly) {
   ASSERT_TRUE(StartServer(server));
   std::vector<std::string> problems(kCallers);
   std::vector<std::string> transcripts(kCallers);
-  std::latch all_connected(kCallers);
-  std::vector<std::thread> callers;
-  for (int i = 0; i < kCallers; ++i) {
-    callers.emplace_back([&, i] {
-      Client c;
-      std::string name = "Caller" + std::to_string(i);
-      bool at_prompt = c.Connect(*server) && c.WaitFor("- Are you Bob? \r\n\r\n>>");
-      // Nobody goes on until every caller has a program of its own waiting at its prompt.
-      all_connected.arrive_and_wait();
-      if (!at_prompt) {
-        problems[i] = "no name question";
-      } else {
-        c.Send("no\r\n");
-        if (!c.WaitFor("- What is your name then? \r\n\r\n>>")) {
-          problems[i] = "no second name question";
-        } else {
-          c.Send(name + "\r\n");
-          if (!c.WaitFor("- Greetings, " + name + "! Whenever")) problems[i] = "no greeting";
-          else problems[i] = TalkAndLeave(c);
-        }
-      }
-      transcripts[i] = c.Received();
-    });
-  }
-  for (std::thread& t : callers) t.join();
+  CallAtOnce(*server, problems, transcripts);
   for (int i = 0; i < kCallers; ++i)
     EXPECT_EQ(problems[i], "") << "caller " << i << ":\n" << e2e::Visible(transcripts[i]);
 
@@ -313,6 +325,35 @@ TEST_F(TcpTest, TwentySimultaneousConversationsAllEndCleanly) {
   EXPECT_TRUE(one_of_them) << e2e::Visible(saved);
   std::string leftovers = "ls -A '" + dir_.Path() + "' | grep -v -x -e Dorvish.Nam -e Dorvish.dat -e exit-statuses";
   EXPECT_NE(std::system(leftovers.c_str()), 0) << "files left in " << dir_.Path();
+}
+
+// The recipe of the serving instructions: dorvish-door run by socat's EXEC: for every
+// connection. Each caller has a directory of its own made from the templates, so no caller's
+// name reaches the templates or another caller, and nothing is left once all have gone.
+using TcpDoorTest = TcpTest;
+
+TEST_F(TcpDoorTest, EveryCallerHasAFreshDirectoryAndLeavesNothing) {
+  constexpr int kCallers = 5;
+  const std::string door = std::string(DORVISH_DATA_DIR) + "/../src/tools/dorvish-door";
+  e2e::WorkDir tmp;
+  std::string serve = "EXEC:" + door + " --program " + DORVISH_BINARY + " --templates " + dir_.Path();
+  // socat splits the command at spaces: a path holding one would need an installed door.
+  if ((door + DORVISH_BINARY).find(' ') != std::string::npos) GTEST_SKIP() << "the build's path holds a space";
+  std::unique_ptr<Server> server;
+  ASSERT_TRUE(StartServer(server, serve, tmp.Path()));
+  std::vector<std::string> problems(kCallers);
+  std::vector<std::string> transcripts(kCallers);
+  CallAtOnce(*server, problems, transcripts);
+  for (int i = 0; i < kCallers; ++i)
+    EXPECT_EQ(problems[i], "") << "caller " << i << ":\n" << e2e::Visible(transcripts[i]);
+
+  EXPECT_EQ(e2e::ReadFile(dir_.File("Dorvish.Nam")), "Bob\r\n");
+  std::string parent = tmp.Path() + "/dorvish-door-" + std::to_string(geteuid());
+  EXPECT_TRUE(e2e::Exists(parent)) << "no conversation was made in " << tmp.Path();
+  std::string left = "test -z \"$(ls -A '" + parent + "')\"";
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (std::system(left.c_str()) != 0 && Clock::now() < deadline) usleep(10000);
+  EXPECT_EQ(std::system(left.c_str()), 0) << "directories left in " << parent;
 }
 
 }  // namespace

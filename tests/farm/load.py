@@ -13,6 +13,13 @@ It also reads HAProxy's stats socket. Three runs, one per mode:
         closed, none may hang, and every conversation started after HAProxy marked the host
         down must be served by the other hosts.
   back  like held, after the lost host has come back: it must get conversations again.
+  per-source
+        many connections at once from one source address: as many as HAProxy's per-source
+        limit are greeted, the rest are closed at once, and once they have gone a new one
+        from that address is greeted again.
+With --avoid-server, held also checks that no conversation went to that host (one HAProxy
+should have marked down). --sources spreads the callers over several source addresses, as
+many people would come from, so that the per-source limit does not hold back the load.
 
 Prints its figures on lines starting "farm:" and each violated expectation on a line starting
 "FAIL:"; exits 1 if there was any. Every wait is bounded.
@@ -126,10 +133,19 @@ def failed(conv, outcome, stage):
     return conv
 
 
+SOURCES = []   # the callers' source addresses, taken in turn; empty: the machine's choice
+
+
+def open_from(address, index):
+    """A connection to address, from the index-th source address when there are several."""
+    local = (SOURCES[index % len(SOURCES)], 0) if SOURCES else None
+    return asyncio.wait_for(asyncio.open_connection(*address, local_addr=local), CONNECT_TIMEOUT)
+
+
 async def converse(conv, address, think, clock, at_prompt=None, go=None):
     """One caller from connecting to hanging up. at_prompt/go: a barrier before the first answer."""
     try:
-        reader, writer = await asyncio.wait_for(asyncio.open_connection(*address), CONNECT_TIMEOUT)
+        reader, writer = await open_from(address, conv.index)
     except (OSError, asyncio.TimeoutError) as e:
         conv.started = conv.ended = clock()
         return failed(conv, "closed", f"connecting ({e or 'timed out'})")
@@ -403,11 +419,60 @@ async def run_lost(args, report, names):
     return convs
 
 
+async def run_per_source(args, report):
+    """Connections at once from one address: the limit's worth greeted, the rest closed."""
+    loop = asyncio.get_running_loop()
+    SOURCES[:] = [args.one_source]
+    streams = []
+    for i in range(args.conversations):
+        try:
+            streams.append(Stream(*await open_from(args.address, 0)))
+        except (OSError, asyncio.TimeoutError):
+            streams.append(None)
+    t0 = loop.time()
+
+    async def first_prompt(s):
+        if s is None:
+            return "closed", 0.0
+        got = await s.wait_for([NAME_PROMPT])
+        return got, loop.time() - t0
+
+    results = await asyncio.gather(*(first_prompt(s) for s in streams))
+    greeted = sum(1 for got, _ in results if got == 0)
+    refused = [t for got, t in results if got == "closed"]
+    report.line(f"{args.conversations} connections at once from {args.one_source}: {greeted} greeted, "
+                f"{len(refused)} closed" + (f" within {max(refused):.2f} s" if refused else "")
+                + f" (per-source limit {args.per_source_limit})")
+    if greeted != args.per_source_limit or len(refused) != args.conversations - args.per_source_limit:
+        report.fail(f"from one address {greeted} were greeted and {len(refused)} closed; "
+                    f"the limit is {args.per_source_limit}")
+    for s in streams:
+        if s is not None:
+            s.close()
+    # The places come back as the connections go.
+    await asyncio.sleep(0.5)
+    s = Stream(*await open_from(args.address, 0))
+    got = await s.wait_for([NAME_PROMPT])
+    s.close()
+    if got != 0:
+        report.fail(f"after the others hung up, a new connection from {args.one_source} was not greeted ({got})")
+    else:
+        report.line(f"after they hung up, a new connection from {args.one_source} was greeted")
+
+
 async def main_async(args):
     report = Report()
     names = dict(pair.split("=", 1) for pair in args.hosts.split(","))   # server -> host's name
     if args.mode == "held":
-        await run_held(args, report, names)
+        _, counts = await run_held(args, report, names)
+        if args.avoid_server:
+            avoided = counts[names[args.avoid_server]]
+            if avoided:
+                report.fail(f"{avoided} conversations went to {args.avoid_server}, which should be down")
+            else:
+                report.line(f"none went to {args.avoid_server}")
+    elif args.mode == "per-source":
+        await run_per_source(args, report)
     elif args.mode == "back":
         _, counts = await run_held(args, report, names)
         if counts[names[args.back_server]] == 0:
@@ -422,7 +487,7 @@ async def main_async(args):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("mode", choices=["held", "lost", "back"])
+    p.add_argument("mode", choices=["held", "lost", "back", "per-source"])
     p.add_argument("--connect", required=True, help="ADDRESS:PORT of the balancer")
     p.add_argument("--stats", required=True, help="HAProxy's stats socket")
     p.add_argument("--hosts", required=True, help="SERVER=NAME,... : the name in each host's name file")
@@ -435,11 +500,16 @@ def main():
     p.add_argument("--kill-server", help="lost: the server whose host is lost")
     p.add_argument("--kill-netns", help="lost: that host's network namespace")
     p.add_argument("--back-server", help="back: the server that came back")
+    p.add_argument("--avoid-server", help="held: a server that must get no conversation")
+    p.add_argument("--sources", default="", help="source addresses to spread the callers over, comma-separated")
+    p.add_argument("--one-source", help="per-source: the one source address")
+    p.add_argument("--per-source-limit", type=int, default=8, help="per-source: HAProxy's limit")
     p.add_argument("--down-timeout", type=float, default=15.0)
     p.add_argument("--run-timeout", type=float, default=120.0)
     args = p.parse_args()
     host, port = args.connect.rsplit(":", 1)
     args.address = (host, int(port))
+    SOURCES[:] = [a for a in args.sources.split(",") if a]
     try:
         failures = asyncio.run(main_async(args))
     except asyncio.TimeoutError:
