@@ -493,6 +493,9 @@ def check_unit(env):
           f"ExecStart=/usr/sbin/sshd -D -e -f {env.config}\n" in text and f"{env.setup} first" in text,
           "the unit: systemd takes every setting, and it runs the installed configuration",
           p.stdout + p.stderr)
+    # Under systemd (not here) a device allow-list would leave sshd without pseudo-terminals.
+    limiting = re.findall(r"^(PrivateDevices=yes|DeviceAllow=.*|DevicePolicy=.*|ProtectClock=yes)$", text, re.M)
+    check(not limiting, "the unit leaves sshd the pseudo-terminals (no device limits)", repr(limiting))
 
 
 def check_local_switch(env, uid):
