@@ -15,7 +15,6 @@ processes (each by its id), directories.
 Prints one line per check and the figures, then "N passed, N failed".
 """
 
-import json
 import os
 import pwd
 import re
@@ -718,9 +717,12 @@ def check_forwarding(env, sshd, uid):
         port = free_port()
         spec = f"{port}:127.0.0.1:{target}" if flag == "L" else str(port)
         c = Client(env, sshd, ["-N", f"-{flag}", spec], tty=False, stdin_data=None)
-        until(lambda: tunnel_answers_ready(port), 10)
+        # The client listens only once it is logged in, so a listening port shows it got that far.
+        listening = until(lambda: tunnel_answers_ready(port), 10)
         answered = tunnel_answers(port, socks)
-        check(not answered and not reached, f"{what} forwarding: the tunnel reaches nothing")
+        until(lambda: reached, 1)
+        check(listening and not answered and not reached, f"{what} forwarding: the tunnel reaches nothing",
+              f"listening {listening}, answered {answered}, reached {len(reached)}")
         c.close()
     c = Client(env, sshd, ["-N", "-o", "ExitOnForwardFailure=yes", "-R", f"0:127.0.0.1:{target}"],
                tty=False, stdin_data=None)
@@ -861,11 +863,12 @@ def check_service_stopped(env, sshd, uid):
     handle = os.open(parents[0], os.O_RDONLY | os.O_DIRECTORY) if len(parents) == 1 else None
     kill_all([sshd.proc.pid] + descendants(sshd.proc.pid), signal.SIGTERM)
     status = c.wait()
+    # The client is told at once; the door tidies up in the meantime.
+    ended = until(lambda: not processes_of(uid), 10)
     left = os.listdir(handle) if handle is not None else ["(no directory found)"]
     if handle is not None:
         os.close(handle)
-    check(status is not None and c.terminal_restored() and not left and
-          until(lambda: not processes_of(uid), 10),
+    check(status is not None and c.terminal_restored() and not left and ended,
           "the service stopped mid-conversation: it ends, its directory goes, the terminal is put back",
           f"status {status}, left {left} {[command_line(p) for p in processes_of(uid)]}")
     c.close()
