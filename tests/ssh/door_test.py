@@ -626,6 +626,30 @@ def check_interrupted(env, sshd, uid):
         c.close()
 
 
+def check_ctrl_z(env, sshd, uid):
+    """Ctrl-Z on the visitor's terminal, with no shell above the door to continue it: the
+    conversation goes on, and ends with BYE as ever."""
+    c = Client(env, sshd)
+    c.expect(b"- Are you Bob? ")
+    c.expect(b">>")
+    c.say(b"yes")
+    c.expect(b"- Greetings, Bob!")
+    c.expect(b"\r\n>")
+    c.type(b"I was")
+    c.expect(b"I was")
+    c.type(b"\x1a")
+    c.type(b" saying")
+    going_on = c.expect(b" saying", 10) is not None
+    c.type(b"\r")
+    replied = c.expect(b"\r\n- ", 10) is not None and c.expect(b"\r\n>", 10) is not None
+    left = c.leave() and c.wait() == 0
+    check(going_on and replied and left and c.terminal_restored() and
+          until(lambda: not processes_of(uid) and not sshd.conversation_dirs(), 10),
+          "Ctrl-Z mid-line: the conversation goes on to a reply and BYE, and leaves nothing",
+          visible(c.out[-500:]))
+    c.close()
+
+
 def check_without_terminal(env, sshd, uid):
     """ssh -T: the conversation as over a pipe. A command asked for runs nothing but the
     conversation; a subsystem, scp and other accounts are refused."""
@@ -1010,6 +1034,7 @@ def main():
         if first is not None:
             print(f"figures: connect to the first prompt, one visitor alone: {first * 1000:.0f} ms")
         check_interrupted(env, sshd, uid)
+        check_ctrl_z(env, sshd, uid)
         check_without_terminal(env, sshd, uid)
         check_forwarding(env, sshd, uid)
         check_handshake_flood(env, sshd, uid)
