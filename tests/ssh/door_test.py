@@ -936,8 +936,8 @@ def check_limits(env, uid):
     turned_away = fifth.expect(b"too many people", 20) is not None
     status = fifth.wait()
     check(ready and turned_away and status not in (None, 0) and BANNER not in fifth.out and
-          len(sshd.conversation_dirs()) == 4,
-          "a fifth visitor at a door for four: told to come back later, the four go on",
+          fifth.terminal_restored() and len(sshd.conversation_dirs()) == 4,
+          "a fifth visitor at a door for four: told to come back later, its terminal put back, the four go on",
           visible(fifth.out))
     fifth.close()
     ended = [c.wait(20) for c in held]
