@@ -1,14 +1,15 @@
-// Compute per turn: the answer sources and a whole turn over the shipped data files, with the
-// output counted instead of written. Every iteration answers the next line of the script.
+// Compute per turn: the answer sources and a whole turn over the shipped data files, on the
+// scripted platform with the real clock and the output counted instead of kept. Every
+// iteration answers the next line of the script.
 #include <benchmark/benchmark.h>
 
 #include "aiunit/engine.h"
 #include "console/wrap.h"
-#include "counting_platform.h"
 #include "driver/dispatch.h"
 #include "driver/lifecycle.h"
 #include "driver/state.h"
 #include "lines.h"
+#include "platform/fake_platform.h"
 #include "responder/keyword.h"
 #include "stories/story.h"
 #include "words/random.h"
@@ -24,7 +25,13 @@ void StartConversation() {
   static bool started = false;
   if (started) return;
   started = true;
-  bench::SetInput("yes\r");
+  fake::Reset();
+  fake::KeepOutput(false);
+  const std::string data = DORVISH_DATA_DIR;
+  fake::Files()["Dorvish.Nam"] = fake::DiskFile(data + "/Dorvish.Nam");
+  fake::Files()["Dorvish.dat"] = fake::DiskFile(data + "/Dorvish.dat");
+  fake::Files()["/opt/dorvish/ai_words.dat"] = fake::DiskFile(data + "/ai_words.dat");
+  fake::SetInput("yes\r");
   words::InitWordUnit();
   aiunit::EngineInit();
   driver::StartUp();
@@ -44,12 +51,12 @@ const text::Text255& ScriptLine(size_t i) {
 
 void CountOutput(benchmark::State& state, uint64_t before) {
   state.counters["out_bytes"] =
-      benchmark::Counter(static_cast<double>(bench::OutputBytes() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(fake::OutputBytes() - before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_EngineRespond(benchmark::State& state) {
   StartConversation();
-  uint64_t before = bench::OutputBytes();
+  uint64_t before = fake::OutputBytes();
   size_t i = 0;
   for (auto _ : state) {
     aiunit::EngineInput = ScriptLine(i++);
@@ -76,7 +83,7 @@ BENCHMARK(BM_KeywordReply);
 // One whole story, as a typed question gets it (odds 0: always tells).
 void BM_TellStory(benchmark::State& state) {
   StartConversation();
-  uint64_t before = bench::OutputBytes();
+  uint64_t before = fake::OutputBytes();
   text::Text255 line;
   for (auto _ : state) {
     console::OutColumn = 1;
@@ -92,7 +99,7 @@ BENCHMARK(BM_TellStory);
 // drives it: the answer sources, topic questions and stories at their real odds.
 void BM_DispatchTurn(benchmark::State& state) {
   StartConversation();
-  uint64_t before = bench::OutputBytes();
+  uint64_t before = fake::OutputBytes();
   size_t i = 0;
   for (auto _ : state) {
     driver::InputLine = ScriptLine(i++);
@@ -106,7 +113,7 @@ BENCHMARK(BM_DispatchTurn);
 // A turn as the user sees it: "- ", the dispatch, the wrapped reply and its line end.
 void BM_TakeTurn(benchmark::State& state) {
   StartConversation();
-  uint64_t before = bench::OutputBytes();
+  uint64_t before = fake::OutputBytes();
   size_t i = 0;
   for (auto _ : state) {
     driver::InputLine = ScriptLine(i++);

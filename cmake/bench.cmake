@@ -1,14 +1,13 @@
 # Benchmarks, built only with -DDORVISH_BENCH=ON (bench/run does that in its own build
 # directory), so the normal build needs no benchmark library.
-option(DORVISH_BENCH "Build the benchmarks in bench/ (needs Google Benchmark)" OFF)
-
 if(DORVISH_BENCH)
   find_package(benchmark REQUIRED)
 
-  # Compute per turn: the core library against a platform that counts the output.
+  # Compute per turn: the core library on the tests' scripted platform, with the real clock.
   add_executable(dorvish_turn_bench ${CMAKE_SOURCE_DIR}/bench/turn_bench.cc
-                                    ${CMAKE_SOURCE_DIR}/bench/counting_platform.cc
+                                    ${CMAKE_SOURCE_DIR}/tests/platform/fake_platform.cc
                                     ${CMAKE_SOURCE_DIR}/src/platform/posix_clock.cc)
+  target_include_directories(dorvish_turn_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(dorvish_turn_bench PRIVATE dorvish_core benchmark::benchmark)
   target_compile_definitions(dorvish_turn_bench PRIVATE DORVISH_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 

@@ -18,13 +18,3 @@ if(TARGET dorvish_tests)
   target_compile_definitions(dorvish_e2e_tests PRIVATE DORVISH_CHECK_BINARY="$<TARGET_FILE:dorvish-check>")
   add_dependencies(dorvish_e2e_tests dorvish-check)
 endif()
-
-# Installed, the checker finds the program's word file through the program's directory, which
-# the install rules (read after this file) name.
-function(dorvish_checker_program_subdir)
-  if(NOT DEFINED DORVISH_PROGRAM_SUBDIR)
-    set(DORVISH_PROGRAM_SUBDIR lib/dorvish)
-  endif()
-  target_compile_definitions(dorvish_checker PRIVATE DORVISH_PROGRAM_SUBDIR="${DORVISH_PROGRAM_SUBDIR}")
-endfunction()
-cmake_language(DEFER CALL dorvish_checker_program_subdir)

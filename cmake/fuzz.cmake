@@ -1,6 +1,5 @@
 # libFuzzer targets (clang only): CXX=clang++ cmake -S . -B build-fuzz -DDORVISH_FUZZ=ON
 # then build the fuzz_* targets and run them over their corpora in fuzz/corpus/<name>/.
-option(DORVISH_FUZZ "Build the libFuzzer targets (needs clang++)" OFF)
 if(DORVISH_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "DORVISH_FUZZ needs clang++ (CXX=clang++)")
@@ -11,8 +10,10 @@ if(DORVISH_FUZZ)
   foreach(source IN LISTS DORVISH_FUZZ_TARGETS)
     get_filename_component(name ${source} NAME_WE)
     string(REGEX REPLACE "_fuzz$" "" name ${name})
-    add_executable(fuzz_${name} ${source} ${CMAKE_SOURCE_DIR}/fuzz/fuzz_platform.cc)
-    target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
+    # On the tests' scripted platform, which ends the program by throwing back to the target.
+    add_executable(fuzz_${name} ${source} ${CMAKE_SOURCE_DIR}/tests/platform/fake_platform.cc
+                                ${CMAKE_SOURCE_DIR}/tests/platform/fake_clock.cc)
+    target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
     target_link_libraries(fuzz_${name} PRIVATE dorvish_core)

@@ -19,7 +19,6 @@
 # other build. The layout is chosen when configuring because the program and the checker carry
 # it compiled in (the missing-file report names the installed template; the checker finds the
 # program's word file).
-option(DORVISH_GAMES_LAYOUT "Lay the install out as Debian's section games wants (the package's layout)" OFF)
 if(DORVISH_GAMES_LAYOUT)
   set(DORVISH_BIN_SUBDIR games)                 # user commands (links to the program)
   set(DORVISH_PROGRAM_SUBDIR lib/games/dorvish)  # the program and its word file
@@ -35,6 +34,8 @@ endif()
 target_compile_definitions(dorvish_core PRIVATE
   DORVISH_PROGRAM_SUBDIR="${DORVISH_PROGRAM_SUBDIR}"
   DORVISH_TEMPLATE_SUBDIR="${DORVISH_TEMPLATE_SUBDIR}")
+# Installed, the checker finds the program's word file through the program's directory.
+target_compile_definitions(dorvish_checker PRIVATE DORVISH_PROGRAM_SUBDIR="${DORVISH_PROGRAM_SUBDIR}")
 if(TARGET dorvish_tests)
   target_compile_definitions(dorvish_tests PRIVATE
     DORVISH_PROGRAM_SUBDIR="${DORVISH_PROGRAM_SUBDIR}"
@@ -75,17 +76,9 @@ function(dorvish_install_man page section)
 endfunction()
 dorvish_install_man(dorvish.6 6)
 
-# The checker is optional and may be defined by a file included after this one, so its rules
-# are added once the whole project has been read.
-function(dorvish_install_checker)
-  if(TARGET dorvish-check)
-    install(TARGETS dorvish-check RUNTIME DESTINATION ${DORVISH_BIN_SUBDIR})
-  endif()
-  if(EXISTS ${CMAKE_SOURCE_DIR}/man/dorvish-check.1)
-    dorvish_install_man(dorvish-check.1 1)
-  endif()
-endfunction()
-cmake_language(DEFER CALL dorvish_install_checker)
+# The checker (cmake/checker.cmake, read before this file) and its manual page.
+install(TARGETS dorvish-check RUNTIME DESTINATION ${DORVISH_BIN_SUBDIR})
+dorvish_install_man(dorvish-check.1 1)
 
 # Serving over TCP: the systemd units name the installed program and templates, so they are
 # filled in at install time with the prefix actually used (`--prefix`, or /usr for the package).
@@ -141,9 +134,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# socat serves Dorvish over TCP and keeps the idle limit of dorvish-web; websocketd is the
-# server dorvish-web runs. The program itself needs neither.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "websocketd, socat")
+# socat serves Dorvish over TCP; dorvish-web's server runs on python3-aiohttp (with Debian's
+# python3). The program itself needs neither.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-aiohttp, socat")
 # The SSH door runs Debian's sshd, but only once the operator opens it (dorvish-ssh-setup): a
 # Recommends would install and start the machine's own sshd with every copy of the game.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "openssh-server")

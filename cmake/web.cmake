@@ -1,9 +1,9 @@
-# Dorvish in a web browser: the dorvish-web command (a shell script around websocketd), the
-# per-visitor script beside the program, the terminal page, its manual page and an example
-# systemd unit (installed, not enabled).
+# Dorvish in a web browser: the dorvish-web command (a shell script that runs the server with
+# Debian's python3), the server beside the program, the terminal page, its manual page and an
+# example systemd unit (installed, not enabled).
 #
 #   P/bin/dorvish-web                     finds the rest of the install from its own real path
-#   P/lib/dorvish/dorvish-web-visitor     one visitor's conversation in a directory of its own
+#   P/lib/dorvish/dorvish-web-server      the server (aiohttp): the page and the conversations
 #   P/share/dorvish/web/                  the page, with xterm.js copied from web/node_modules
 #   P/lib/systemd/system/dorvish-web.service
 #
@@ -21,7 +21,11 @@ string(REGEX REPLACE "[^/]+" ".." DORVISH_BIN_TO_PREFIX "${DORVISH_WEB_BIN_SUBDI
 set(DORVISH_WEB_STAGE ${CMAKE_BINARY_DIR}/web)
 configure_file(${CMAKE_SOURCE_DIR}/src/tools/dorvish-web.in ${DORVISH_WEB_STAGE}/dorvish-web @ONLY)
 install(PROGRAMS ${DORVISH_WEB_STAGE}/dorvish-web DESTINATION ${DORVISH_WEB_BIN_SUBDIR})
-install(PROGRAMS ${CMAKE_SOURCE_DIR}/src/tools/dorvish-web-visitor DESTINATION ${DORVISH_PROGRAM_SUBDIR})
+# The way up from the server's directory to the prefix, likewise.
+string(REGEX REPLACE "[^/]+" ".." DORVISH_LIB_TO_PREFIX "${DORVISH_PROGRAM_SUBDIR}")
+configure_file(${CMAKE_SOURCE_DIR}/src/tools/dorvish-web-server.in ${DORVISH_WEB_STAGE}/dorvish-web-server @ONLY)
+# Run by dorvish-web through python3, so neither executable nor a script of its own.
+install(FILES ${DORVISH_WEB_STAGE}/dorvish-web-server DESTINATION ${DORVISH_PROGRAM_SUBDIR})
 dorvish_install_man(dorvish-web.1 1)
 
 # The page: our own files and, from the pinned npm packages, xterm's script and stylesheet,

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "driver/lifecycle.h"
-#include "fuzz_platform.h"
+#include "platform/fake_platform.h"
 
 namespace {
 
 const std::string& Shipped(const char* name) {
-  static std::string nam = fuzzplat::SourceFile(std::string(DORVISH_DATA_DIR) + "/Dorvish.Nam");
-  static std::string dat = fuzzplat::SourceFile(std::string(DORVISH_DATA_DIR) + "/Dorvish.dat");
-  static std::string words = fuzzplat::SourceFile(std::string(DORVISH_DATA_DIR) + "/ai_words.dat");
+  static std::string nam = fake::DiskFile(std::string(DORVISH_DATA_DIR) + "/Dorvish.Nam");
+  static std::string dat = fake::DiskFile(std::string(DORVISH_DATA_DIR) + "/Dorvish.dat");
+  static std::string words = fake::DiskFile(std::string(DORVISH_DATA_DIR) + "/ai_words.dat");
   std::string n(name);
   return n == "Dorvish.Nam" ? nam : n == "Dorvish.dat" ? dat : words;
 }
@@ -22,31 +22,32 @@ const std::string& Shipped(const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
-  fuzzplat::Reset();
-  fuzzplat::SetClock({2000 + data[0] % 100, 1 + data[0] % 12, 1 + data[1] % 28, data[1] % 24, data[2] % 60,
-                      data[3] % 60, data[2] % 100});
-  fuzzplat::SetVolatileByte(data[3]);
-  fuzzplat::Files()["Dorvish.Nam"] = Shipped("Dorvish.Nam");
-  fuzzplat::Files()["Dorvish.dat"] = Shipped("Dorvish.dat");
-  fuzzplat::Files()["/fuzz/ai_words.dat"] = Shipped("ai_words.dat");
-  fuzzplat::SetInput(data + 4, size - 4);
+  fake::Reset();
+  fake::SetExitMode(fake::ExitMode::kThrow);
+  fake::SetClock({2000 + data[0] % 100, 1 + data[0] % 12, 1 + data[1] % 28, data[1] % 24, data[2] % 60, data[3] % 60,
+                  data[2] % 100});
+  fake::SetVolatileByte(data[3]);
+  fake::Files()["Dorvish.Nam"] = Shipped("Dorvish.Nam");
+  fake::Files()["Dorvish.dat"] = Shipped("Dorvish.dat");
+  fake::Files()["/opt/dorvish/ai_words.dat"] = Shipped("ai_words.dat");
+  fake::SetInput(std::string(reinterpret_cast<const char*>(data) + 4, size - 4));
 
   int status = -1;
   try {
     status = driver::RunProgram();
-  } catch (const fuzzplat::ProgramEnded& ended) {
+  } catch (const fake::ProgramEnded& ended) {
     status = ended.status;
   }
   // A normal end, or the end of the keystrokes; nothing else may stop a conversation.
   if (status != 0 && status != 255) std::abort();
 
-  const std::string& out = fuzzplat::Output();
+  const std::string& out = fake::Output();
   for (size_t i = 0; i < out.size(); ++i) {
     if (out[i] == 27) std::abort();
     if (out[i] == '\n' && (i == 0 || out[i - 1] != '\r')) std::abort();
     if (out[i] == '\r' && (i + 1 >= out.size() || out[i + 1] != '\n')) std::abort();
   }
-  const std::string& saved = fuzzplat::Files()["Dorvish.Nam"];
+  const std::string& saved = fake::Files()["Dorvish.Nam"];
   if (status == 0 && (saved.size() < 2 || saved.compare(saved.size() - 2, 2, "\r\n") != 0)) std::abort();
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_platform.h"
+#include "platform/fake_platform.h"
 #include "responder/keyword.h"
 #include "responder/knowledge.h"
 #include "text/strings.h"
@@ -89,8 +89,8 @@ void CheckReply(const text::Text255& typed, int lineNumber) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzplat::Reset();
-  words::ClearScriptedDraws();
+  fake::Reset();
+  fake::SetExitMode(fake::ExitMode::kThrow);
   const std::string_view all(reinterpret_cast<const char*>(data), size);
   const size_t split = all.find('\xff');
   const std::string file(all.substr(0, split));

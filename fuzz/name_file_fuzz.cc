@@ -4,16 +4,17 @@
 #include <string>
 
 #include "driver/name_file.h"
-#include "fuzz_platform.h"
+#include "platform/fake_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzplat::Reset();
-  fuzzplat::Files()["Dorvish.Nam"] = std::string(reinterpret_cast<const char*>(data), size);
+  fake::Reset();
+  fake::SetExitMode(fake::ExitMode::kThrow);
+  fake::Files()["Dorvish.Nam"] = std::string(reinterpret_cast<const char*>(data), size);
   text::Text255 name = driver::LoadUserName();
   if (name.Length() > 255) std::abort();
   if (name.View().find_first_of(std::string_view("\r\x1a", 2)) != std::string_view::npos) std::abort();
   driver::SaveUserName(name);
-  const std::string& saved = fuzzplat::Files()["Dorvish.Nam"];
+  const std::string& saved = fake::Files()["Dorvish.Nam"];
   if (saved != name.Str() + "\r\n") std::abort();
   if (!(driver::LoadUserName() == name)) std::abort();
   return 0;

@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/wrap.h"
 #include "driver/state.h"
 #include "driver/topic.h"
-#include "fuzz_platform.h"
+#include "platform/fake_platform.h"
 #include "stories/sentence.h"
 #include "stories/story.h"
 #include "words/generators.h"
@@ -50,8 +49,8 @@ constexpr int kPickCount = sizeof(kPicks) / sizeof(kPicks[0]);
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzplat::Reset();
-  words::ClearScriptedDraws();
+  fake::Reset();
+  fake::SetExitMode(fake::ExitMode::kThrow);
   words::InitWordUnit();
   const std::string contents(reinterpret_cast<const char*>(data), size);
   text::Diagnostics notes;
@@ -63,14 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(refused == (words::FirstUnusableCategory() != 0));
   if (refused) return 0;
 
-  // As the start-up leaves things: the topic memory on, a seed, the wrap state.
+  // As the start-up leaves things: the topic memory on, a seed (the wrap state is Reset's).
   uint32_t seed = 0;
   for (size_t i = 0; i < size; ++i) seed = seed * 31 + data[i];
   words::SetRandomSeed(seed);
   words::TopicEnabled = true;
-  console::OutColumn = 1;
-  console::WrapWidth = 60;
-  console::LastOutChar = '\0';
   words::TopicNoun = words::PickNoun();
 
   for (int round = 0; round < 300; ++round) {

@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <ostream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "platform/fake_platform.h"
@@ -24,27 +22,19 @@ void PrintTo(const BoundedText<N>& t, std::ostream* os) {
 
 namespace testing_support {
 
-// A fresh fake platform and no scripted draws before every test.
+// A fresh program on a fresh scripted platform before every test, with the generator at a
+// fixed seed.
 class FakePlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake::Reset();
-    words::ClearScriptedDraws();
     words::SetRandomSeed(12345);
   }
 };
 
-// The file's bytes, whole; empty when it cannot be read.
-inline std::string FileContents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
 // The shipped data file of that name, whole.
 inline std::string ShippedFile(const std::string& name) {
-  return FileContents(std::string(DORVISH_DATA_DIR) + "/" + name);
+  return fake::DiskFile(std::string(DORVISH_DATA_DIR) + "/" + name);
 }
 
 // Up to maxPieces pieces drawn from the list, now and then followed by a run of 250 to 269

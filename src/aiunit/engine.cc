@@ -114,6 +114,16 @@ bool SameReplyFiveTimes() {
 
 }  // namespace
 
+void ResetEngine() {
+  EngineUserName = "";
+  EngineName = "";
+  EngineInput = "";
+  EngineReply = "";
+  EngineReflected = "";
+  ReplyHistory = {};
+  RestartRequested = false;
+}
+
 void EngineInit() {
   words::SeedRandomFromClock();
   EngineUserName = "";

@@ -17,4 +17,8 @@ void EngineInit();
 // May change EngineUserName and EngineName, and writes the two lines of "TIME AND DATE" itself.
 void EngineRespond();
 
+// Puts the engine's state back as a fresh process has it (empty texts and reply history, no
+// restart pending), for the tests and fuzz targets that hold many conversations in one process.
+void ResetEngine();
+
 }  // namespace aiunit

@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include "console/wrap.h"
 #include "fatal/fatal.h"
 #include "platform/platform.h"
 
@@ -41,6 +42,13 @@ void WriteByte(uint8_t b) {
   } else {
     outputLine += static_cast<char>(b);
   }
+}
+
+void ResetConsole() {
+  outputLine.Truncate(0);
+  OutColumn = 1;
+  WrapWidth = 60;
+  LastOutChar = '\0';
 }
 
 void WriteText(const Text255& s) {

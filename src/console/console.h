@@ -20,12 +20,21 @@ void NewLine();
 void WriteLine(const Text255& s);
 
 // One byte from the keyboard, unechoed, waiting for it. When the input has ended the program
-// ends as the interrupt key ends it: at once, status 255, nothing saved.
+// ends as the interrupt key ends it: at once, status 255, nothing saved. The console's read of
+// a single key, kept beside ReadLine for a caller that wants one key (a pause, a one-key
+// answer); the program itself reads only whole lines, and ReadLine takes its keys one level
+// lower, because it must also see the return from a stop, which ReadKey passes over.
 uint8_t ReadKey();
 // One typed line of at most maxLength printable bytes, echoed and edited (backspace, Ctrl-X),
 // ended by carriage return or Ctrl-N, which is neither stored nor echoed. Back from a stop
 // (Ctrl-Z) while it waits, it writes a line break, the prompt that stood before the line and
 // the characters typed so far, and reads on.
 Text255 ReadLine(int maxLength);
+
+// Puts the console's state back as a fresh process has it: no bytes on the current line, the
+// wrapped output at column 1 of a 60-column line with nothing written. The tests and fuzz
+// targets hold many conversations in one process; a line left by one must not come back as
+// the prompt of the next.
+void ResetConsole();
 
 }  // namespace console

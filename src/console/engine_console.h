@@ -10,6 +10,9 @@ namespace console {
 
 using text::Text255;
 
+// Writes the text unchanged, as WriteText does. The rule engine writes only through these two,
+// never through the main console's functions, so its output (which keeps no column and never
+// wraps) has one way out that can change without touching the engine.
 void EngineWriteText(const Text255& s);
 // The text and a line end, joined as one text: at 254 bytes the line feed is cut off, at 255
 // both line-end bytes are.

@@ -80,6 +80,12 @@ int RunProgram() {
 }
 
 void StartUp() {
+  // On POSIX this check does not fail: memory is virtual, not handed out in blocks, so the
+  // largest block is only what the process's own limits leave, and there is no bound at all
+  // without them. It could fail only under a limit set within 40000 bytes of what the process
+  // already uses, where the reservation of the tables just below would fail anyway (a fatal
+  // ENOMEM). It is kept for a platform that does hand memory out in blocks; the tests reach
+  // it through the scripted platform's SetLargestFreeBlock.
   uint64_t largest = platform::LargestFreeBlockBytes();
   if (largest < kMemoryNeeded) {
     console::WriteLine("Insufficient memory, need " + text::Text255(std::to_string(kMemoryNeeded - largest)) +

@@ -8,4 +8,12 @@ bool QuitRequested = false;
 uint8_t PendingQuestion = NoQuestion;
 Text255 QuestionText;
 
+void ResetConversationState() {
+  InputLine = "";
+  ReplyLine = "";
+  QuitRequested = false;
+  PendingQuestion = NoQuestion;
+  QuestionText = "";
+}
+
 }  // namespace driver

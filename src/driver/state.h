@@ -19,4 +19,8 @@ extern bool QuitRequested;       // the user is leaving
 extern uint8_t PendingQuestion;  // NoQuestion, OpenQuestion or YesNoQuestion
 extern Text255 QuestionText;     // the last question asked, without its trailing space
 
+// Puts the state back as a fresh process has it (for tests and fuzz targets, which hold many
+// conversations in one process).
+void ResetConversationState();
+
 }  // namespace driver

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/platform.h"
@@ -69,6 +70,21 @@ void FatalError(std::string_view what, int err, std::string_view hint) {
   platform::ExitProgram((err & 0xff) != 0 ? err : 1);
 }
 
+namespace {
+
+// The report of a failed allocation is made without allocating: the terminal put back, a line
+// of standard output that was begun ended, and a fixed line.
+void OutOfMemory() {
+  platform::RestoreConsole();
+  if (outputLineOpen && !outputFailed && platform::WriteOutputByte('\r') == 0) platform::WriteOutputByte('\n');
+  platform::WriteErrorLine("dorvish: out of memory: Cannot allocate memory (error 12)");
+  platform::ExitProgram(ENOMEM);
+}
+
+}  // namespace
+
+void ReportOutOfMemory() { std::set_new_handler(OutOfMemory); }
+
 void FatalDataFileError(std::string_view fileName, int err) {
   FatalError("cannot read " + std::string(fileName), err, err == ENOENT ? MissingFileHint(fileName) : std::string());
 }
@@ -82,6 +98,11 @@ std::string MissingFileHint(std::string_view fileName) {
 void NoteOutputByte(uint8_t byte, int err) {
   if (err != 0) outputFailed = true;
   else outputLineOpen = byte != '\n';
+}
+
+void ResetFatal() {
+  outputLineOpen = false;
+  outputFailed = false;
 }
 
 }  // namespace fatal

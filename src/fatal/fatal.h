@@ -27,4 +27,13 @@ std::string MissingFileHint(std::string_view fileName);
 // alone.
 void NoteOutputByte(uint8_t byte, int err);
 
+// From now on a failed allocation anywhere ends the program with the fatal report "out of
+// memory" and status ENOMEM instead of aborting it; the report needs no memory of its own.
+// Call once, first thing in main.
+void ReportOutOfMemory();
+
+// Forgets what NoteOutputByte was told, as in a fresh process: no line open, no failed output
+// (for tests and fuzz targets, which hold many conversations in one process).
+void ResetFatal();
+
 }  // namespace fatal

@@ -184,18 +184,25 @@ int WriteOutputByte(uint8_t byte) {
   }
 }
 
-void WriteErrorLine(std::string_view line) {
-  std::string all(line);
-  all += '\n';
-  const char* p = all.data();
-  size_t left = all.size();
+namespace {
+
+// Writes all of the bytes to standard error; false when a write fails.
+bool WriteAllToError(const char* p, size_t left) {
   while (left > 0) {
     ssize_t w = write(STDERR_FILENO, p, left);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
+    if (w <= 0) return false;
     p += w;
     left -= static_cast<size_t>(w);
   }
+  return true;
+}
+
+}  // namespace
+
+// Allocates nothing, so that it can report a failed allocation.
+void WriteErrorLine(std::string_view line) {
+  if (WriteAllToError(line.data(), line.size())) WriteAllToError("\n", 1);
 }
 
 std::string ExecutablePath() {

@@ -1,6 +1,7 @@
 #include "responder/knowledge.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -26,10 +27,11 @@ constexpr const char* kFileName = "Dorvish.dat";
 constexpr size_t kLineCapacity = 255;
 constexpr char kEndOfFileMark = 26;
 
-// Where the entries of the last loaded file came from (index 0 unused).
-std::vector<int> keywordLineOf(kKeywordCapacity + 1, 0);
-std::vector<int> keywordGroupOf(kKeywordCapacity + 1, 0);
-std::vector<int> replyLineOf(kReplyCapacity + 1, 0);
+// Where the entries of the last loaded file came from (index 0 unused). Fixed arrays, not
+// vectors: nothing may be allocated before main, where a failure could not be reported.
+std::array<int, kKeywordCapacity + 1> keywordLineOf{};
+std::array<int, kKeywordCapacity + 1> keywordGroupOf{};
+std::array<int, kReplyCapacity + 1> replyLineOf{};
 int groupsRead = 0;
 
 // The file as a sequence of lines. CR LF, a lone CR and a lone LF all end a line, so a file
@@ -213,6 +215,22 @@ void ReserveKnowledgeTables() {
   if (!KeywordGroups || !Keywords || !Replies) fatal::FatalError("cannot reserve the keyword tables", ENOMEM);
 }
 
+void ForgetKnowledge() {
+  delete[] KeywordGroups;
+  delete[] Keywords;
+  delete[] Replies;
+  KeywordGroups = nullptr;
+  Keywords = nullptr;
+  Replies = nullptr;
+  KeywordCount = 0;
+  ReplyCount = 0;
+  std::fill(keywordLineOf.begin(), keywordLineOf.end(), 0);
+  std::fill(keywordGroupOf.begin(), keywordGroupOf.end(), 0);
+  std::fill(replyLineOf.begin(), replyLineOf.end(), 0);
+  groupsRead = 0;
+  BuildKeywordIndex();
+}
+
 void LoadKnowledge() {
   std::string contents;
   int err = platform::ReadWholeFile(kFileName, contents);
@@ -221,7 +239,7 @@ void LoadKnowledge() {
 }
 
 void LoadKnowledgeFrom(const std::string& contents, text::Diagnostics* notes) {
-  if (!KeywordGroups || !Keywords || !Replies) ReserveKnowledgeTables();
+  ReserveKnowledgeTables();
   Loader ld;
   ld.notes = notes;
   // Emptied, not overwritten: nothing past a text's length is ever read.

@@ -47,4 +47,8 @@ int ReplyLine(int reply);
 int KeywordGroup(int keyword);
 int GroupCount();
 
+// Frees the tables and forgets the last loaded file, as in a fresh process (for tests and fuzz
+// targets, which hold many conversations in one process).
+void ForgetKnowledge();
+
 }  // namespace responder

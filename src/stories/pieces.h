@@ -37,8 +37,9 @@ enum class Piece : uint8_t {
 // A fixed text or a piece; rows are written as lists of both: {"The ", Hero, ". "}.
 struct Part {
   constexpr Part() = default;
-  constexpr Part(const char* s) : piece(Piece::Text), text(s) {}  // NOLINT: rows read as text
-  constexpr Part(Piece p) : piece(p) {}                           // NOLINT
+  // Implicit on purpose, so that a row reads as the sentence it makes.
+  constexpr Part(const char* s) : piece(Piece::Text), text(s) {}
+  constexpr Part(Piece p) : piece(p) {}
   Piece piece = Piece::End;
   const char* text = nullptr;  // for Piece::Text
 };

@@ -22,10 +22,13 @@ class BoundedText {
   static constexpr int kCapacity = N;
 
   constexpr BoundedText() = default;
-  BoundedText(const char* s) : BoundedText(std::string_view(s)) {}  // NOLINT: texts from literals
-  BoundedText(std::string_view s) { Assign(s); }                    // NOLINT
+  // Implicit on purpose: a literal, a view or a text of another capacity stands wherever a text
+  // is wanted (Text255 s = "Hi", name + " there"); what is longer than the capacity is cut, as
+  // in every assignment to a text.
+  BoundedText(const char* s) : BoundedText(std::string_view(s)) {}
+  BoundedText(std::string_view s) { Assign(s); }
   template <int M>
-  BoundedText(const BoundedText<M>& other) {  // NOLINT: assignment across capacities truncates
+  BoundedText(const BoundedText<M>& other) {
     Assign(other.View());
   }
 

@@ -9,6 +9,7 @@
 #include "responder/keyword.h"
 #include "responder/knowledge.h"
 #include "text/strings.h"
+#include "words/generators.h"
 #include "words/word_file.h"
 
 #ifndef DORVISH_VERSION
@@ -30,32 +31,6 @@ constexpr char kWordFile[] = "ai_words.dat";
 // to pass for general ones.
 constexpr int kGeneralGroupReplies = 5;
 
-// The characters PickWord replaces by a generated phrase, in its order, with what each becomes
-// and the category that gives it.
-struct Placeholder {
-  char mark;
-  const char* becomes;
-};
-constexpr Placeholder kPlaceholders[] = {
-    {'%', "a noun (:NOUN)"},
-    {'~', "a preposition (:PREP)"},
-    {'!', "an exclamation (:EXCLAM)"},
-    {'@', "a plural (:PLURAL)"},
-    {'#', "a verb (:VERB)"},
-    {'$', "an adverb phrase"},
-    {'^', "an adjective (:ADJECTIVE)"},
-    {'&', "a role name (:NAME)"},
-    {'*', "an -ing verb"},
-    {'+', "a substance (:SNOUN)"},
-    {'|', "a place (:PLACE)"},
-    {'?', "a sentence opener (:TRANS)"},
-    {'<', "a place or a noun"},
-    {'{', "a -ness noun"},
-    {'/', "a prepositional phrase"},
-    {'(', "a verb with -s"},
-};
-constexpr char kArticleMark = '[';
-
 // Words after which an "&" stands where a noun is expected, so it reads as a role name, not as
 // "and": "the & from next door", "fans of the &", "with & and %".
 constexpr std::string_view kNounSlotWords[] = {
@@ -64,12 +39,6 @@ constexpr std::string_view kNounSlotWords[] = {
 };
 // What may stand right before a closing "?" or "!" that ends a sentence: a word or a mark.
 constexpr std::string_view kSentenceMarks = ".,;:!?'";
-
-const Placeholder* FindPlaceholder(char c) {
-  for (const Placeholder& p : kPlaceholders)
-    if (p.mark == c) return &p;
-  return nullptr;
-}
 
 bool IsWordChar(char c) { return text::IsLetter(c) || (c >= '0' && c <= '9'); }
 
@@ -193,17 +162,17 @@ void NoteEntry(text::Diagnostics& notes, const words::WordText& entry, int line)
   if (EndsLikeASentence(entry)) {
     Warn(notes, kWordFile, line, "placeholder-as-text",
          std::string("\"") + entry.Last() + "\" at the end of " + quoted +
-             " is a placeholder, not a sentence mark: it becomes " + FindPlaceholder(entry.Last())->becomes);
+             " is a placeholder, not a sentence mark: it becomes " + words::PlaceholderMeaning(entry.Last()));
   }
   for (int p = 1; p <= entry.Length(); ++p) {
     if (entry.At(p) == '&' && AmpersandReadsAsAnd(entry, p)) {
       Warn(notes, kWordFile, line, "placeholder-as-text",
-           "\"&\" in " + quoted + " is a placeholder, not \"and\": it becomes " + FindPlaceholder('&')->becomes);
+           "\"&\" in " + quoted + " is a placeholder, not \"and\": it becomes " + words::PlaceholderMeaning('&'));
       break;
     }
   }
   for (int p = 1; p <= entry.Length(); ++p) {
-    if (entry.At(p) == kArticleMark && !FindPlaceholder(entry.At(p + 1))) {
+    if (entry.At(p) == words::kArticleMark && !words::PlaceholderMeaning(entry.At(p + 1))) {
       Warn(notes, kWordFile, line, "stray-article-mark",
            "\"[\" in " + quoted + " stands before no placeholder, so it stays in the text as it is");
       break;
@@ -317,8 +286,6 @@ text::Diagnostics CheckWords(const std::string& contents) {
   SortByLine(notes);
   return notes;
 }
-
-bool IsPlaceholder(char c) { return FindPlaceholder(c) != nullptr; }
 
 std::string FormatDiagnostic(const text::Diagnostic& d) {
   const char* severity = d.severity == text::Severity::kError ? "error" : "warning";

@@ -19,9 +19,6 @@ text::Diagnostics CheckKnowledge(const std::string& contents);
 // that stand before no placeholder. In line order.
 text::Diagnostics CheckWords(const std::string& contents);
 
-// Whether PickWord replaces the character by a generated phrase.
-bool IsPlaceholder(char c);
-
 // One diagnostic in the GNU form "FILE:LINE: warning: message"; a note on the whole file
 // (line 0) as "FILE: error: message".
 std::string FormatDiagnostic(const text::Diagnostic& d);

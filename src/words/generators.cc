@@ -42,6 +42,7 @@ struct Placeholder {
   char mark;
   Text255 (*generate)();
   uint16_t needs[kMaxAlternatives];  // alternatives, 0 ends the list
+  const char* becomes;               // for the data-file checker's notes
 };
 
 constexpr WordCategory kPrep = WordCategory::Prep, kPlace = WordCategory::Place, kNoun = WordCategory::Noun,
@@ -51,25 +52,29 @@ constexpr WordCategory kPrep = WordCategory::Prep, kPlace = WordCategory::Place,
 
 // The placeholders in the order PickWord tests them.
 const Placeholder kPlaceholders[] = {
-    {'%', PickNoun, {Need(kNoun)}},
-    {'~', PickPrep, {Need(kPrep)}},
-    {'!', PickExclamation, {Need(kExclam)}},
-    {'@', PickPlural, {Need(kPlural), Need(kNoun)}},
-    {'#', PickVerb, {Need(kVerb)}},
+    {'%', PickNoun, {Need(kNoun)}, "a noun (:NOUN)"},
+    {'~', PickPrep, {Need(kPrep)}, "a preposition (:PREP)"},
+    {'!', PickExclamation, {Need(kExclam)}, "an exclamation (:EXCLAM)"},
+    {'@', PickPlural, {Need(kPlural), Need(kNoun)}, "a plural (:PLURAL)"},
+    {'#', PickVerb, {Need(kVerb)}, "a verb (:VERB)"},
     {'$',
      PickAdverbPhrase,
      {Need(kAdjective), kAdverbBranch, Need(kPlace), Need(kPrep) | Need(kNoun), Need(kPrep) | Need(kPlace),
-      Need(kPrep) | Need(kPlural)}},
-    {'^', PickAdjective, {Need(kAdjective)}},
-    {'&', PickName, {Need(kName)}},
-    {'*', PickIngVerb, {Need(kVerb), Need(kPVerb)}},
-    {'+', PickSNoun, {Need(kSNoun)}},
-    {'|', PickPlace, {Need(kPlace)}},
-    {'?', PickTrans, {Need(kTrans)}},
-    {'<', PickPlaceOrNoun, {Need(kPlace), Need(kNoun)}},
-    {'{', PickNessNoun, {Need(kAdjective)}},
-    {'/', PickPrepPhrase, {Need(kPrep) | Need(kNoun), Need(kPrep) | Need(kPlace), Need(kPrep) | Need(kPlural)}},
-    {'(', PickVerbS, {Need(kVerb)}},
+      Need(kPrep) | Need(kPlural)},
+     "an adverb phrase"},
+    {'^', PickAdjective, {Need(kAdjective)}, "an adjective (:ADJECTIVE)"},
+    {'&', PickName, {Need(kName)}, "a role name (:NAME)"},
+    {'*', PickIngVerb, {Need(kVerb), Need(kPVerb)}, "an -ing verb"},
+    {'+', PickSNoun, {Need(kSNoun)}, "a substance (:SNOUN)"},
+    {'|', PickPlace, {Need(kPlace)}, "a place (:PLACE)"},
+    {'?', PickTrans, {Need(kTrans)}, "a sentence opener (:TRANS)"},
+    {'<', PickPlaceOrNoun, {Need(kPlace), Need(kNoun)}, "a place or a noun"},
+    {'{', PickNessNoun, {Need(kAdjective)}, "a -ness noun"},
+    {'/',
+     PickPrepPhrase,
+     {Need(kPrep) | Need(kNoun), Need(kPrep) | Need(kPlace), Need(kPrep) | Need(kPlural)},
+     "a prepositional phrase"},
+    {'(', PickVerbS, {Need(kVerb)}, "a verb with -s"},
 };
 
 constexpr int kPlaceholderCount = sizeof(kPlaceholders) / sizeof(kPlaceholders[0]);
@@ -90,8 +95,6 @@ const Placeholder* FindPlaceholder(char c) {
   const int i = PlaceholderIndex(c);
   return i < 0 ? nullptr : &kPlaceholders[i];
 }
-
-constexpr char kArticleMark = '[';
 
 // A pick past the nesting bounds: one entry with its placeholders (and their article marks)
 // dropped, possibly blank, never drawn again.
@@ -350,6 +353,23 @@ int FirstUnusableCategory() {
 bool CategoryUsable(WordCategory category) { return (UsableCategories() & Need(category)) != 0; }
 
 int CutShortPicks() { return cut_short_picks; }
+
+const char* PlaceholderMeaning(char c) {
+  const Placeholder* p = FindPlaceholder(c);
+  return p ? p->becomes : nullptr;
+}
+
+void ResetGenerators() {
+  TopicEnabled = false;
+  TopicNoun = "";
+  TopicReuseOdds = 2;
+  TopicChangeOdds = 20;
+  StirCounter = 0;
+  StirSaved = 0;
+  pick_depth = 0;
+  picks_this_word = 0;
+  cut_short_picks = 0;
+}
 
 uint16_t ClockCentiseconds() {
   platform::ClockReading c = platform::ReadClock();

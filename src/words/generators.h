@@ -16,6 +16,12 @@ extern uint16_t TopicChangeOdds;  // PickNoun changes the topic when Random(this
 extern uint16_t StirCounter;      // StirRandomSeed calls so far, wrapping
 extern uint32_t StirSaved;        // the value StirRandomSeed keeps from one call to the next
 
+// The mark that, right before a placeholder, gives its expansion an article: "[%".
+constexpr char kArticleMark = '[';
+// What PickWord replaces the placeholder character by ("a noun (:NOUN)"), or nullptr when it
+// leaves the character as it is.
+const char* PlaceholderMeaning(char c);
+
 // Draws an entry of the category and expands its placeholders (see the table in
 // generators.cc), a "[" directly before one giving the expansion an article; the result is
 // trimmed, and drawn again while it comes out blank. Nesting is bounded: a pick nested too
@@ -57,6 +63,8 @@ int CutShortPicks();
 
 // Re-mixes the shared seed with the clock, the timer and a byte of machine state.
 void StirRandomSeed();
+// The generators' part of ResetWordUnit: topic, odds, seed mixing and pick counts.
+void ResetGenerators();
 // The local time of day in hundredths of a second, modulo 65536.
 uint16_t ClockCentiseconds();
 // The ticks of the 18.2065 Hz PC timer since local midnight.

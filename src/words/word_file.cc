@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "text/strings.h"
 #include "words/generators.h"
+#include "words/random.h"
 
 namespace words {
 
@@ -121,12 +122,19 @@ int WordLine(WordCategory category, int slot) {
 
 void InitWordUnit() {
   WordFileName = "ai_words.dat";
-  TopicEnabled = false;
-  TopicNoun = "";
-  TopicReuseOdds = 2;
-  TopicChangeOdds = 20;
-  StirCounter = 0;
-  StirSaved = 0;
+  ResetGenerators();
+}
+
+void ResetWordUnit() {
+  WordFileName = "";
+  for (int c = 0; c < kWordCategoryCount; ++c) {
+    tables[c].clear();
+    lines[c].clear();
+  }
+  lone_lf_seen = false;
+  ResetGenerators();
+  SetRandomSeed(0);
+  ClearScriptedDraws();
 }
 
 void LoadWordsFrom(const std::string& contents, text::Diagnostics* notes) {

@@ -45,6 +45,11 @@ int WordLine(WordCategory category, int slot);
 // Sets the word unit's fixed settings (file name, topic memory off, topic odds) and the seed
 // mixing state; runs once before anything else.
 void InitWordUnit();
+// Puts the whole word unit back as a fresh process has it: empty tables, no file name, the
+// generators' topic, odds, seed mixing and pick counts at their first values, the shared
+// generator at seed 0 with no scripted draws (for tests and fuzz targets, which hold many
+// conversations in one process).
+void ResetWordUnit();
 // Reads the word file from the program's own directory. A missing file, or one that leaves a
 // category without an entry that can ever finish expanding, ends the program with status 1
 // after its message; a file that cannot be read ends it through the fatal error report.

@@ -31,7 +31,6 @@ class EngineTest : public testing_support::FakePlatformTest {
  protected:
   void SetUp() override {
     FakePlatformTest::SetUp();
-    aiunit::EngineUserName = "";
     aiunit::EngineName = "Dorvish";
     ForgetReplies();
   }

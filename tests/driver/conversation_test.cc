@@ -22,10 +22,6 @@ class ConversationTest : public testing_support::FakePlatformTest {
   void SetUp() override {
     FakePlatformTest::SetUp();
     responder::LoadKnowledgeFrom("HELLO\r\n!\r\nHELLO YOURSELF*\r\n.\r\nHMM\r\n!\r\nGo on.\r\n.\r\n", nullptr);
-    driver::QuitRequested = false;
-    console::OutColumn = 1;
-    console::WrapWidth = 60;
-    console::LastOutChar = '\0';
   }
 };
 
@@ -174,7 +170,7 @@ TEST_F(ConversationTest, CrisisLineIsAnsweredEvenWhereItWouldLeaveOrBeRefusedThe
     driver::PendingQuestion = c.pending;
     console::OutColumn = 1;
     words::ScriptDraws({0, 0, 0, 0, 0});
-    fake::Reset();
+    fake::ClearOutput();
     // "yes" and the second "bye" are never read; they only let a refused line end the loop
     // with a failure to show instead of the end of the input.
     fake::SetInput(std::string(c.line) + "\rbye\ryes\rbye\r");

@@ -33,11 +33,7 @@ class DispatchTest : public testing_support::FakePlatformTest {
     FakePlatformTest::SetUp();
     responder::LoadKnowledgeFrom("HELLO\r\n!\r\nKEYWORD ROUTE*\r\n.\r\nGENERAL\r\n!\r\nGeneral route\r\n.\r\n",
                                  nullptr);
-    driver::PendingQuestion = NoQuestion;
     driver::QuestionText = kQuestion;
-    console::OutColumn = 1;
-    console::WrapWidth = 60;
-    console::LastOutChar = '\0';
   }
 
   // One whole turn as the main loop runs it; returns what it wrote.
@@ -68,6 +64,7 @@ TEST_F(DispatchTest, FinalMarksDecideTheKindWithAYesNoQuestionPending) {
       {"WHY?!", nagged.c_str(), YesNoQuestion},  // an exclamation: its "?" stays
       {"OK!!", nagged.c_str(), YesNoQuestion},
       {"I KNOW", nagged.c_str(), YesNoQuestion},  // NO is not a whole word there
+      {"...", nagged.c_str(), YesNoQuestion},     // only one "." comes off: "..", a statement
       {"NO!", "Very interesting. ", NoQuestion},
       {"no,", "Very interesting. ", NoQuestion},
       {"YES AND NO", "I agree. ", NoQuestion},  // both count as YES
@@ -93,7 +90,7 @@ TEST_F(DispatchTest, EmptyLineAndQuestionsTakeNoDrawAndKeepTheQuestion) {
   const Case cases[] = {
       {NoQuestion, "?", "Speak up."},
       {OpenQuestion, ",", "Speak up."},
-      {YesNoQuestion, "...", "Speak up."},  // only one "." comes off: "..", a statement
+      {YesNoQuestion, ".", "Speak up."},
       {OpenQuestion, "why?", "I asked you a question. Please answer it."},
       {YesNoQuestion, "yes?", "I asked you a question. Please answer it."},
   };
@@ -102,11 +99,6 @@ TEST_F(DispatchTest, EmptyLineAndQuestionsTakeNoDrawAndKeepTheQuestion) {
     driver::InputLine = c.line;
     words::ScriptDraws({kNotStory, 3, kNoStory});
     driver::DispatchTurn();
-    if (std::string(c.line) == "...") {
-      // ".." is not empty: the yes/no question is nagged for.
-      EXPECT_EQ(driver::ReplyLine, std::string("I asked you \"") + kQuestion + "\"");
-      continue;
-    }
     EXPECT_EQ(driver::ReplyLine, c.reply) << c.line;
     EXPECT_EQ(driver::PendingQuestion, c.pending) << c.line;
     EXPECT_EQ(words::ScriptedDrawsLeft(), 3) << c.line;

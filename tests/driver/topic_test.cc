@@ -19,8 +19,6 @@ class TopicQuestionTest : public story_fixture::StoryTest {
     StoryTest::SetUp();
     words::LoadWordsFrom(word_fixture::OneOfEachWith({":ADJECTIVE", "odd"}), nullptr);
     driver::ReplyLine = "How interesting! ";
-    driver::PendingQuestion = driver::NoQuestion;
-    driver::QuestionText = "";
   }
 };
 

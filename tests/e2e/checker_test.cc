@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "e2e/session.h"
+#include "words/one_of_each.h"
 
 namespace {
 
 using CheckerRun = e2e::CommandRun;
+using word_fixture::CrLfLines;
 
 // Runs the checker with the arguments in dir; standard output and error are kept apart.
 CheckerRun RunChecker(const std::string& dir, const std::vector<std::string>& args,
@@ -16,19 +18,9 @@ CheckerRun RunChecker(const std::string& dir, const std::vector<std::string>& ar
   return e2e::RunCommand(dir, binary, args);
 }
 
-// Lines joined with CR LF, as both data files hold them.
-std::string Crlf(std::initializer_list<const char*> lines) {
-  std::string s;
-  for (const char* line : lines) s += std::string(line) + "\r\n";
-  return s;
-}
-
-const std::string kGeneral = Crlf({"ZZZ", "!", "GO ON.", "I SEE.", "AND?", "REALLY.", "TELL ME MORE.", "."});
+const std::string kGeneral = CrLfLines({"ZZZ", "!", "GO ON.", "I SEE.", "AND?", "REALLY.", "TELL ME MORE.", "."});
 // One entry in every category, and the summary's counts for it.
-const std::string kWords =
-    Crlf({":PREP",   "under", ":PLACE",  "zoo",   ":PLURAL", "dogs",      ":ADJECTIVE", "big",
-          ":ADVERB", "oddly", ":NAME",   "nurse", ":VERB",   "lick",      ":PVERB",     "singing",
-          ":SNOUN",  "jam",   ":EXCLAM", "Wow",   ":TRANS",  "meanwhile", ":NOUN",      "cat"});
+const std::string kWords = word_fixture::OneOfEachThen({}, false);
 const std::string kCounts =
     ":PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, :NAME 1, :VERB 1, :PVERB 1, "
     ":SNOUN 1, :EXCLAM 1, :TRANS 1";
@@ -44,11 +36,11 @@ TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
     std::string report;   // every line but the summary
     std::string summary;  // the summary after "dorvish-check: Dorvish.dat "
   } cases[] = {
-      {"clean files", Crlf({"I THINK", "!", "WHY *", "."}) + kGeneral, kWords, 0, "",
+      {"clean files", CrLfLines({"I THINK", "!", "WHY *", "."}) + kGeneral, kWords, 0, "",
        "2 groups, 2 keywords, 6 replies; ai_words.dat " + kCounts + "; 0 errors, 0 warnings"},
       {"a keyword file with one of each fault",
-       Crlf({"I", "I THINK", "!", "WHY?", ".", long_keyword.c_str(), "!", long_reply.c_str(), ".", "LONELY", "!", ".",
-             "!", "UNREACHABLE", "."}) +
+       CrLfLines({"I", "I THINK", "!", "WHY?", ".", long_keyword.c_str(), "!", long_reply.c_str(), ".", "LONELY", "!",
+                  ".", "!", "UNREACHABLE", "."}) +
            "HELLO\n!\nHI\n.\n",
        kWords, 1,
        "Dorvish.dat:2: warning: keyword \"I THINK\" can never win: the earlier keyword \"I\" (line 1) matches first in "
@@ -63,15 +55,15 @@ TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
        "Dorvish.dat:16: warning: the last group answers every line that holds no keyword but has only 1 reply; end the "
        "file with a general group of at least 5\n",
        "5 groups, 5 keywords, 4 replies; ai_words.dat " + kCounts + "; 0 errors, 7 warnings"},
-      {"an unterminated group at the end", kGeneral + Crlf({"MORE", "!", "X"}), kWords, 1,
+      {"an unterminated group at the end", kGeneral + CrLfLines({"MORE", "!", "X"}), kWords, 1,
        "Dorvish.dat:9: warning: the file ends inside the group that starts here, before its \".\" line; the group is "
        "closed at the end of the file\n"
        "Dorvish.dat:9: warning: the last group answers every line that holds no keyword but has only 1 reply; end the "
        "file with a general group of at least 5\n",
        ""},
       {"a word file with one of each fault", kGeneral,
-       Crlf({"stray line", ":NOUNS", "lost", ":NAME", "a name that is far too long", "salt & pepper", "Really?",
-             "[big] cat"}) +
+       CrLfLines({"stray line", ":NOUNS", "lost", ":NAME", "a name that is far too long", "salt & pepper", "Really?",
+                  "[big] cat"}) +
            kWords + "\x1a" + "after the mark\r\n",
        1,
        "ai_words.dat:1: warning: 1 line(s) before the first section are ignored\n"
@@ -85,12 +77,9 @@ TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
        "1 group, 1 keyword, 5 replies; ai_words.dat :PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, "
        ":NAME 5, :VERB 1, :PVERB 1, :SNOUN 1, :EXCLAM 1, :TRANS 1; 0 errors, 7 warnings"},
       {"a word file the program would refuse", kGeneral,
-       Crlf({":PREP",      "under",   ":PLACE",  "zoo",   ":NOUN",  "%",     ":PLURAL", "dogs",
-             ":ADJECTIVE", "big",     ":ADVERB", "oddly", ":NAME",  "nurse", ":VERB",   "lick",
-             ":PVERB",     "singing", ":EXCLAM", "Wow",   ":TRANS", "so"}),
-       2,
+       word_fixture::OneOfEachWithout({":NOUN", ":SNOUN"}, {":NOUN", "%"}), 2,
        "ai_words.dat: error: :SNOUN has no entries: there is no :SNOUN section in the file\n"
-       "ai_words.dat:5: error: no entry under :NOUN can ever finish expanding its placeholders\n",
+       "ai_words.dat:21: error: no entry under :NOUN can ever finish expanding its placeholders\n",
        "1 group, 1 keyword, 5 replies; ai_words.dat :PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, "
        ":NAME 1, :VERB 1, :PVERB 1, :SNOUN 0, :EXCLAM 1, :TRANS 1; 2 errors, 0 warnings"},
       {"a word file with LF line ends", kGeneral, ":PREP\nunder\n:NOUN\ncat\n", 2,

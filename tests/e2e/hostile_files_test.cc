@@ -10,41 +10,16 @@
 #include <vector>
 
 #include "e2e/session.h"
+#include "words/one_of_each.h"
 
 namespace {
 
 using e2e::Session;
 using e2e::WorkDir;
-
-// Lines joined with CR LF.
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& line : lines) s += line + "\r\n";
-  return s;
-}
-
-// A word file with one entry in every category, as tag and entry pairs.
-const std::vector<std::string> kOneOfEach = {":PREP",   "under", ":PLACE",     "zoo",  ":NOUN",   "cat",
-                                             ":PLURAL", "dogs",  ":ADJECTIVE", "big",  ":ADVERB", "oddly",
-                                             ":NAME",   "nurse", ":VERB",      "lick", ":PVERB",  "singing",
-                                             ":SNOUN",  "jam",   ":EXCLAM",    "Wow",  ":TRANS",  "meanwhile"};
-
-// That word file with extra lines after it (a later tag line continues its category).
-std::string Words(const std::vector<std::string>& extra = {}, bool end = true) {
-  const std::string s = Lines(kOneOfEach) + Lines(extra);
-  return end ? s + ":END\r\n" : s;
-}
-
-// That word file with the named sections left out, so the extra lines are all they hold.
-std::string WordsWithout(const std::vector<std::string>& tags, const std::vector<std::string>& extra) {
-  std::vector<std::string> kept;
-  for (size_t i = 0; i < kOneOfEach.size(); i += 2) {
-    bool drop = false;
-    for (const std::string& t : tags) drop = drop || t == kOneOfEach[i];
-    if (!drop) kept.insert(kept.end(), {kOneOfEach[i], kOneOfEach[i + 1]});
-  }
-  return Lines(kept) + Lines(extra) + ":END\r\n";
-}
+using word_fixture::CrLfLines;
+using word_fixture::OneOfEach;
+using word_fixture::OneOfEachThen;
+using word_fixture::OneOfEachWith;
 
 // Bytes of every value, the same every run.
 std::string Binary(size_t n) {
@@ -71,7 +46,7 @@ const std::string kNul("\0", 1);
 // 500 groups of one keyword and two replies: more of both than the tables hold.
 std::string OverCapacityKnowledge() {
   std::string s;
-  for (int i = 0; i < 500; ++i) s += Lines({"WORD" + std::to_string(i), "!", "Reply one*", "Reply two", "."});
+  for (int i = 0; i < 500; ++i) s += CrLfLines({"WORD" + std::to_string(i), "!", "Reply one*", "Reply two", "."});
   return s;
 }
 
@@ -82,7 +57,7 @@ std::string OverCapacityWords() {
     extra.push_back(tag);
     for (int i = 0; i < 60; ++i) extra.push_back("w" + std::to_string(i));
   }
-  return Words(extra);
+  return OneOfEachThen(extra);
 }
 
 enum class Outcome {
@@ -123,48 +98,50 @@ const Case kCases[] = {
     // The keyword file: anything loads; what the tables cannot hold is cut or dropped.
     {"empty", "Dorvish.dat", "", false, Outcome::kConverses, 0, ""},
     {"binary", "Dorvish.dat", Binary(65536), false, Outcome::kConverses, 0, ""},
-    {"NUL bytes", "Dorvish.dat", Lines({"HEL" + kNul + "LO", "!", "Hi" + kNul + "there*", "."}) + Repeat(kNul, 300),
+    {"NUL bytes", "Dorvish.dat", CrLfLines({"HEL" + kNul + "LO", "!", "Hi" + kNul + "there*", "."}) + Repeat(kNul, 300),
      false, Outcome::kConverses, 0, ""},
-    {"one 1 MiB line", "Dorvish.dat", Lines({kMiB, "!", kMiB + "*", "."}), false, Outcome::kConverses, 0, ""},
+    {"one 1 MiB line", "Dorvish.dat", CrLfLines({kMiB, "!", kMiB + "*", "."}), false, Outcome::kConverses, 0, ""},
     {"no line ends", "Dorvish.dat", "HELLO ! Hi there* .", false, Outcome::kConverses, 0, ""},
     {"lone LF", "Dorvish.dat", "HELLO\n!\nHi there*\n.\nMOTHER\n!\nYour mother?\n.\n", false, Outcome::kConverses, 0,
      ""},
     {"byte 26 inside a group", "Dorvish.dat", "HELLO\r\n!\r\nHi\x1a there\r\n.\r\n", false, Outcome::kConverses, 0, ""},
-    {"byte 26 first", "Dorvish.dat", "\x1a" + Lines({"HELLO", "!", "Hi", "."}), false, Outcome::kConverses, 0, ""},
+    {"byte 26 first", "Dorvish.dat", "\x1a" + CrLfLines({"HELLO", "!", "Hi", "."}), false, Outcome::kConverses, 0, ""},
     {"over capacity", "Dorvish.dat", OverCapacityKnowledge(), false, Outcome::kConverses, 0, ""},
-    {"group without its \".\"", "Dorvish.dat", Lines({"HELLO", "!", "Hi*"}), false, Outcome::kConverses, 0, ""},
-    {"group without its \"!\"", "Dorvish.dat", Lines({"HELLO", "THERE"}), false, Outcome::kConverses, 0, ""},
-    {"only terminators", "Dorvish.dat", Repeat(Lines({"!", "."}), 700), false, Outcome::kConverses, 0, ""},
-    {"blank lines after the last group", "Dorvish.dat", Lines({"HELLO", "!", "Hi", ".", "", "  ", ""}), false,
+    {"group without its \".\"", "Dorvish.dat", CrLfLines({"HELLO", "!", "Hi*"}), false, Outcome::kConverses, 0, ""},
+    {"group without its \"!\"", "Dorvish.dat", CrLfLines({"HELLO", "THERE"}), false, Outcome::kConverses, 0, ""},
+    {"only terminators", "Dorvish.dat", Repeat(CrLfLines({"!", "."}), 700), false, Outcome::kConverses, 0, ""},
+    {"blank lines after the last group", "Dorvish.dat", CrLfLines({"HELLO", "!", "Hi", ".", "", "  ", ""}), false,
      Outcome::kConverses, 0, ""},
     {"directory", "Dorvish.dat", "", true, Outcome::kFatal, 21, "cannot read Dorvish.dat: Is a directory (error 21)\n"},
 
     // The word file: refused when a category can give no word, otherwise loaded and used.
     {"empty", "ai_words.dat", "", false, Outcome::kWordRefusal, 1, "has no usable entries under :PREP!"},
     {"binary", "ai_words.dat", Binary(65536), false, Outcome::kWordRefusal, 1, "has no usable entries under :PREP!"},
-    {"NUL bytes", "ai_words.dat", Words({":NOUN", "c" + kNul + "t", kNul + kNul}), false, Outcome::kConverses, 0, ""},
-    {"one 1 MiB line", "ai_words.dat", Words({":NOUN", kMiB, ":VERB", std::string(1 << 20, '%')}), false,
+    {"NUL bytes", "ai_words.dat", OneOfEachThen({":NOUN", "c" + kNul + "t", kNul + kNul}), false, Outcome::kConverses,
+     0, ""},
+    {"one 1 MiB line", "ai_words.dat", OneOfEachThen({":NOUN", kMiB, ":VERB", std::string(1 << 20, '%')}), false,
      Outcome::kConverses, 0, ""},
     {"no line ends", "ai_words.dat", ":PREP under :PLACE zoo :NOUN cat :END", false, Outcome::kWordRefusal, 1,
      "has no usable entries under :PREP!"},
     {"lone LF", "ai_words.dat", ":PREP\nunder\n:PLACE\nzoo\n:END\n", false, Outcome::kWordRefusal, 1,
      "has no usable entries under :PREP! Its lines end in LF alone; they must end in CR LF."},
-    {"byte 26 after the first section", "ai_words.dat", ":PREP\r\nunder\r\n\x1a" + Words(), false,
+    {"byte 26 after the first section", "ai_words.dat", ":PREP\r\nunder\r\n\x1a" + OneOfEach(), false,
      Outcome::kWordRefusal, 1, "has no usable entries under :PLACE!"},
-    {"byte 26 at the end", "ai_words.dat", Words() + "\x1a" + Binary(100), false, Outcome::kConverses, 0, ""},
-    {"no :END", "ai_words.dat", Words({}, false), false, Outcome::kConverses, 0, ""},
+    {"byte 26 at the end", "ai_words.dat", OneOfEach() + "\x1a" + Binary(100), false, Outcome::kConverses, 0, ""},
+    {"no :END", "ai_words.dat", OneOfEachThen({}, false), false, Outcome::kConverses, 0, ""},
     {"over capacity", "ai_words.dat", OverCapacityWords(), false, Outcome::kConverses, 0, ""},
-    {"noun only itself", "ai_words.dat", WordsWithout({":NOUN"}, {":NOUN", "%", "big %"}), false, Outcome::kWordRefusal,
-     1, "has no usable entries under :NOUN!"},
-    {"two categories only each other", "ai_words.dat", WordsWithout({":PREP", ":PLACE"}, {":PREP", "|", ":PLACE", "~"}),
-     false, Outcome::kWordRefusal, 1, "has no usable entries under :PREP!"},
+    {"noun only itself", "ai_words.dat", OneOfEachWith({":NOUN", "%", "big %"}), false, Outcome::kWordRefusal, 1,
+     "has no usable entries under :NOUN!"},
+    {"two categories only each other", "ai_words.dat", OneOfEachWith({":PREP", "|", ":PLACE", "~"}), false,
+     Outcome::kWordRefusal, 1, "has no usable entries under :PREP!"},
     {"loops beside words that end", "ai_words.dat",
-     Words({":NOUN",   "%",      "% and %", "[% of %", ":PLURAL", "@ @",     ":ADJECTIVE", "^^^",   "{",   ":VERB",
-            "# and (", ":PVERB", "* *",     ":NAME",   "& of &",  ":PLACE",  "< <",        ":PREP", "/ /", ":EXCLAM",
-            "!!",      ":TRANS", "? ?",     ":SNOUN",  "+ +",     ":ADVERB", "$ $",        "$",     "$"}),
+     OneOfEachThen({":NOUN", "%",       "% and %", "[% of %", ":PLURAL", "@ @",    ":ADJECTIVE", "^^^",
+                    "{",     ":VERB",   "# and (", ":PVERB",  "* *",     ":NAME",  "& of &",     ":PLACE",
+                    "< <",   ":PREP",   "/ /",     ":EXCLAM", "!!",      ":TRANS", "? ?",        ":SNOUN",
+                    "+ +",   ":ADVERB", "$ $",     "$",       "$"}),
      false, Outcome::kConverses, 0, ""},
-    {"a category with no entries", "ai_words.dat", WordsWithout({":TRANS"}, {":TRANS"}), false, Outcome::kWordRefusal,
-     1, "has no usable entries under :TRANS!"},
+    {"a category with no entries", "ai_words.dat", OneOfEachWith({":TRANS"}), false, Outcome::kWordRefusal, 1,
+     "has no usable entries under :TRANS!"},
     {"directory", "ai_words.dat", "", true, Outcome::kFatal, 21, "ai_words.dat: Is a directory (error 21)"},
 };
 

@@ -1,6 +1,7 @@
 // The start-up's free-memory figure is what the program itself could allocate: run under a
 // resource limit or in a memory cgroup with a limit, it shows that limit's room, not the
-// host's free memory.
+// host's free memory. And however little memory it is given, the program ends with a report,
+// never by an abort.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -167,6 +168,39 @@ TEST_F(MemoryLimitTest, CgroupLimitBoundsTheFigure) {
   EXPECT_EQ(run.status, 0) << e2e::Visible(run.output);
   EXPECT_LT(figure, 64 * kMiB);
   EXPECT_GT(figure, 32 * kMiB);
+}
+
+// Address-space limits in small steps across the range where start-up runs out of memory:
+// each run converses or ends with one of the reports, never by a signal (a failed allocation
+// used to abort the program, also in the keyword tables' set-up before main).
+TEST_F(MemoryLimitTest, TooLittleMemoryEndsWithAReport) {
+  int ended[4] = {};  // conversed, "Insufficient memory", "out of memory", the loader's refusal
+  for (uint64_t limit = 2 * kMiB; limit <= 6 * kMiB; limit += 16 * 1024) {
+    LimitedRun run = RunLimited(dir_.Path(), [&] {
+      struct rlimit rl {
+        limit, limit
+      };
+      if (setrlimit(RLIMIT_AS, &rl) != 0) _exit(122);
+    });
+    const std::string where = "RLIMIT_AS " + std::to_string(limit / 1024) + " KiB\n" + e2e::Visible(run.output);
+    switch (run.status) {
+      case 0: ++ended[0]; break;
+      case 1:
+        ++ended[1];
+        EXPECT_NE(run.output.find("Insufficient memory, need "), std::string::npos) << where;
+        break;
+      case 12:
+        ++ended[2];
+        EXPECT_NE(run.output.find("dorvish: out of memory: Cannot allocate memory (error 12)\n"), std::string::npos)
+            << where;
+        break;
+      case 127: ++ended[3]; break;  // the dynamic loader could not map libc: before the program
+      default: ADD_FAILURE() << "status " << run.status << " (-1: ended by a signal) under " << where;
+    }
+  }
+  std::printf("conversed %d, Insufficient memory %d, out of memory %d, loader refused %d\n", ended[0], ended[1],
+              ended[2], ended[3]);
+  EXPECT_GT(ended[0], 0);
 }
 
 }  // namespace

@@ -16,7 +16,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,14 +75,20 @@ class WorkDir {
  public:
   WorkDir() {
     char tmpl[] = "/tmp/dorvish-e2e-XXXXXX";
-    path_ = mkdtemp(tmpl);
+    if (mkdtemp(tmpl) == nullptr) {
+      ADD_FAILURE() << "cannot make a working directory: " << std::strerror(errno);
+      return;
+    }
+    path_ = tmpl;
     WriteFile(path_ + "/Dorvish.Nam", ReadFile(std::string(DORVISH_DATA_DIR) + "/Dorvish.Nam"));
     WriteFile(path_ + "/Dorvish.dat", ReadFile(std::string(DORVISH_DATA_DIR) + "/Dorvish.dat"));
   }
+  // A directory that cannot be removed fails the test: it would be left behind in /tmp.
   ~WorkDir() {
-    std::string cmd = "rm -rf '" + path_ + "'";
-    if (std::system(cmd.c_str()) != 0) {
-    }
+    if (path_.empty()) return;
+    std::error_code err;
+    std::filesystem::remove_all(path_, err);
+    if (err) ADD_FAILURE() << "cannot remove " << path_ << ": " << err.message();
   }
   const std::string& Path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }

@@ -219,10 +219,12 @@ TEST(FatalStart, MissingNameFileStopsAfterTheEngineBanner) {
   WorkDir dir;
   unlink(dir.File("Dorvish.Nam").c_str());
   Session s;
+  s.RedirectErrorsTo(dir.File("stderr"));
   s.Start(dir.Path(), Session::Mode::kPipe);
   s.CloseInput();
   EXPECT_EQ(s.Finish(), 2);
   EXPECT_TRUE(std::regex_match(s.Output(), std::regex("KIVO ZU-Vure v1.01  [^\r\n]*\r\n"))) << s.Transcript();
+  EXPECT_NE(e2e::ReadFile(dir.File("stderr")).find("dorvish: cannot read Dorvish.Nam: "), std::string::npos);
   EXPECT_FALSE(e2e::Exists(dir.File("Dorvish.Nam")));
 }
 

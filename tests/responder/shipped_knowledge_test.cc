@@ -122,8 +122,7 @@ class ShippedSampleTest : public FakePlatformTest {
     const std::string data = testing_support::ShippedFile("Dorvish.dat");
     ASSERT_FALSE(data.empty()) << "cannot read the shipped Dorvish.dat";
     responder::LoadKnowledgeFrom(data, nullptr);
-    const std::string sample =
-        testing_support::FileContents(std::string(DORVISH_DATA_DIR) + "/../tests/responder/sample_lines.txt");
+    const std::string sample = fake::DiskFile(std::string(DORVISH_DATA_DIR) + "/../tests/responder/sample_lines.txt");
     ASSERT_FALSE(sample.empty()) << "cannot read tests/responder/sample_lines.txt";
     sample_ = ReadSample(sample);
   }

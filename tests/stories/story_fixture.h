@@ -11,9 +11,7 @@ class StoryTest : public word_fixture::WordsTest {
  protected:
   void SetUp() override {
     WordsTest::SetUp();
-    console::OutColumn = 1;
     console::WrapWidth = 255;
-    console::LastOutChar = '\0';
   }
 };
 

@@ -18,8 +18,8 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+using word_fixture::CrLfLines;
 using word_fixture::OneOfEachWith;
-using word_fixture::WordFileText;
 
 // The notes as "kind@line", in the order given.
 Strings Kinds(const text::Diagnostics& notes) {
@@ -28,11 +28,8 @@ Strings Kinds(const text::Diagnostics& notes) {
   return kinds;
 }
 
-// Lines joined with CR LF, as the keyword file holds them.
-std::string Lines(std::initializer_list<const char*> lines) { return WordFileText(lines); }
-
 // A general group of five replies to end a keyword file with.
-const std::string kGeneral = Lines({"ZZZ", "!", "GO ON.", "I SEE.", "AND?", "REALLY.", "TELL ME MORE.", "."});
+const std::string kGeneral = CrLfLines({"ZZZ", "!", "GO ON.", "I SEE.", "AND?", "REALLY.", "TELL ME MORE.", "."});
 
 class CheckerTest : public testing_support::FakePlatformTest {
  protected:
@@ -48,56 +45,56 @@ TEST_F(CheckerTest, KeywordFileAnalyses) {
     std::string file;
     Strings notes;
   } cases[] = {
-      {"a clean file", Lines({"I THINK", "!", "WHY?", ".", "I", "!", "YOU.", "."}) + kGeneral, {}},
+      {"a clean file", CrLfLines({"I THINK", "!", "WHY?", ".", "I", "!", "YOU.", "."}) + kGeneral, {}},
       {"a word before the phrase that holds it",
-       Lines({"I", "!", "A", ".", "I THINK", "!", "B", "."}) + kGeneral,
+       CrLfLines({"I", "!", "A", ".", "I THINK", "!", "B", "."}) + kGeneral,
        {"shadowed-keyword@5"}},
       {"the same keyword in a later group",
-       Lines({"HELLO", "!", "A", ".", "BYE", "HELLO", "!", "B", "."}) + kGeneral,
+       CrLfLines({"HELLO", "!", "A", ".", "BYE", "HELLO", "!", "B", "."}) + kGeneral,
        {"shadowed-keyword@6"}},
       {"inside a longer word is no match",
-       Lines({"HATE", "YOU", "!", "A", ".", "WHATEVER", "YOUTH", "BAYOU", "!", "B", "."}) + kGeneral,
+       CrLfLines({"HATE", "YOU", "!", "A", ".", "WHATEVER", "YOUTH", "BAYOU", "!", "B", "."}) + kGeneral,
        {}},
       {"an apostrophe, a hyphen or a digit is a boundary",
-       Lines({"YOU", "MY", "!", "A", ".", "YOU'RE", "MY-SELF", "YOU2", "!", "B", "."}) + kGeneral,
+       CrLfLines({"YOU", "MY", "!", "A", ".", "YOU'RE", "MY-SELF", "YOU2", "!", "B", "."}) + kGeneral,
        {"shadowed-keyword@6", "shadowed-keyword@7", "shadowed-keyword@8"}},
       {"an empty keyword shadows what holds two non-letters in a row",
-       Lines({"", "!", "A", ".", "HELLO", "WELL, YES", "!", "B", "."}) + kGeneral,
+       CrLfLines({"", "!", "A", ".", "HELLO", "WELL, YES", "!", "B", "."}) + kGeneral,
        {"empty-keyword@1", "shadowed-keyword@6"}},
       {"a last group of four replies",
-       Lines({"A", "!", "X", ".", "B", "C", "!", "1", "2", "3", "4", "."}),
+       CrLfLines({"A", "!", "X", ".", "B", "C", "!", "1", "2", "3", "4", "."}),
        {"last-group-not-general@5"}},
       {"a last group with no replies",
-       Lines({"A", "!", "X", ".", "B", "!", "."}),
+       CrLfLines({"A", "!", "X", ".", "B", "!", "."}),
        {"last-group-not-general@5", "group-no-replies@6"}},
       {"a general reply that quotes the user",
-       kGeneral + Lines({"ZZZ", "!", "1", "2 *", "3", "4", "5", "."}),
+       kGeneral + CrLfLines({"ZZZ", "!", "1", "2 *", "3", "4", "5", "."}),
        {"shadowed-keyword@9", "general-reply-quotes@12"}},
       {"the last group with keywords answers, not a later one without",
-       kGeneral + Lines({"!", "LOST", "."}),
+       kGeneral + CrLfLines({"!", "LOST", "."}),
        {"group-no-keywords@9"}},
-      {"no keywords at all", Lines({"!", "LOST", "."}), {"no-keywords@0", "group-no-keywords@1"}},
+      {"no keywords at all", CrLfLines({"!", "LOST", "."}), {"no-keywords@0", "group-no-keywords@1"}},
       // A broken group structure. Two groups, then the "." that ends the first made ",": the
       // second group's "!" becomes a reply as well.
       {"two groups as written",
-       Lines({"KILL MYSELF", "!", "PLEASE CALL SOMEONE NOW.", ".", "ARE YOU REAL", "!", "REAL ENOUGH.", "."}) +
+       CrLfLines({"KILL MYSELF", "!", "PLEASE CALL SOMEONE NOW.", ".", "ARE YOU REAL", "!", "REAL ENOUGH.", "."}) +
            kGeneral,
        {}},
       {"the first group's \".\" made \",\"",
-       Lines({"KILL MYSELF", "!", "PLEASE CALL SOMEONE NOW.", ",", "ARE YOU REAL", "!", "REAL ENOUGH.", "."}) +
+       CrLfLines({"KILL MYSELF", "!", "PLEASE CALL SOMEONE NOW.", ",", "ARE YOU REAL", "!", "REAL ENOUGH.", "."}) +
            kGeneral,
        {"reply-without-words@4", "reply-without-words@6"}},
       {"the first group's \"!\" lost",
-       Lines({"KILL MYSELF", "PLEASE CALL SOMEONE NOW.", ".", "ARE YOU REAL", "!", "REAL ENOUGH.", "."}) + kGeneral,
+       CrLfLines({"KILL MYSELF", "PLEASE CALL SOMEONE NOW.", ".", "ARE YOU REAL", "!", "REAL ENOUGH.", "."}) + kGeneral,
        {"keyword-cut@2"}},
       {"replies of marks alone, or quoting the user",
-       Lines({"A", "!", "...", "?!", "*", "- *", "911", "."}) + kGeneral,
+       CrLfLines({"A", "!", "...", "?!", "*", "- *", "911", "."}) + kGeneral,
        {"reply-without-words@3", "reply-without-words@4"}},
       {"keywords that read as sentences",
-       Lines({"NO. WHY", "STOP!  NOW", "HUH? 2", "A", "!", "X", "."}) + kGeneral,
+       CrLfLines({"NO. WHY", "STOP!  NOW", "HUH? 2", "A", "!", "X", "."}) + kGeneral,
        {"keyword-sentence@1", "keyword-sentence@2", "keyword-sentence@3"}},
       {"keywords with marks that end no sentence",
-       Lines({"DR. WHO", "J. SMITH", "MRS. BROWN", "WHAT?", "OH!", "WELL...", "YES.NO", "!", "X", "."}) + kGeneral,
+       CrLfLines({"DR. WHO", "J. SMITH", "MRS. BROWN", "WHAT?", "OH!", "WELL...", "YES.NO", "!", "X", "."}) + kGeneral,
        {}},
       {"an empty file", "", {"no-keywords@0"}},
   };
@@ -114,28 +111,28 @@ TEST_F(CheckerTest, KeywordMessagesNameTheEarlierKeywordAndWhatIsQuoted) {
     const char* kind;
     const char* message;
   } cases[] = {
-      {Lines({"I", "!", "A", ".", "I THINK", "!", "B", "."}) + kGeneral, "shadowed-keyword",
+      {CrLfLines({"I", "!", "A", ".", "I THINK", "!", "B", "."}) + kGeneral, "shadowed-keyword",
        "keyword \"I THINK\" can never win: the earlier keyword \"I\" (line 1) matches first in every line that holds it"},
-      {Lines({"HI", "!", "A", ".", "HI", "!", "B", "."}) + kGeneral, "shadowed-keyword",
+      {CrLfLines({"HI", "!", "A", ".", "HI", "!", "B", "."}) + kGeneral, "shadowed-keyword",
        "keyword \"HI\" repeats the keyword of line 1 and can never win"},
-      {Lines({"", "!", "A", ".", "SO, WHAT", "!", "B", "."}) + kGeneral, "shadowed-keyword",
+      {CrLfLines({"", "!", "A", ".", "SO, WHAT", "!", "B", "."}) + kGeneral, "shadowed-keyword",
        "keyword \"SO, WHAT\" can never win: the earlier empty keyword (line 1) matches first in every line that holds it"},
-      {Lines({"A", "!", "X", ".", "B", "!", "ONE", "."}), "last-group-not-general",
+      {CrLfLines({"A", "!", "X", ".", "B", "!", "ONE", "."}), "last-group-not-general",
        "the last group answers every line that holds no keyword but has only 1 reply; end the file with a general group of "
        "at least 5"},
-      {Lines({"!", "LOST", ".", "!", "X", "Y", "."}) + kGeneral, "group-no-keywords",
+      {CrLfLines({"!", "LOST", ".", "!", "X", "Y", "."}) + kGeneral, "group-no-keywords",
        "group has no keywords; its 1 reply can never be chosen"},
-      {Lines({"A", "!", ".", "!", "X", "Y", "."}) + kGeneral, "group-no-keywords",
+      {CrLfLines({"A", "!", ".", "!", "X", "Y", "."}) + kGeneral, "group-no-keywords",
        "group has no keywords; only its first reply is ever chosen, by the keywords of the reply-less group before it"},
-      {Lines({"A", "!", ",", "."}) + kGeneral, "reply-without-words",
+      {CrLfLines({"A", "!", ",", "."}) + kGeneral, "reply-without-words",
        "reply \",\" holds no letter or digit; a mistyped or misplaced \".\" or \"!\" line reads as a reply like this, and "
        "the groups around it run into one"},
-      {Lines({"NO. WHY", "!", "X", "."}) + kGeneral, "keyword-sentence",
+      {CrLfLines({"NO. WHY", "!", "X", "."}) + kGeneral, "keyword-sentence",
        "keyword \"NO. WHY\" reads like a sentence, perhaps a reply whose group lost its \"!\" line"},
-      {Lines({"PLEASE CALL SOMEONE NOW.", "!", "X", "."}) + kGeneral, "keyword-cut",
+      {CrLfLines({"PLEASE CALL SOMEONE NOW.", "!", "X", "."}) + kGeneral, "keyword-cut",
        "keyword is 24 bytes; only the first 20 are kept: \"PLEASE CALL SOMEONE \"; so many words read like a sentence, "
        "perhaps a reply whose group lost its \"!\" line"},
-      {Lines({"ZZZ", "!", "1", "2", "3", "4", "SO *", "."}), "general-reply-quotes",
+      {CrLfLines({"ZZZ", "!", "1", "2", "3", "4", "SO *", "."}), "general-reply-quotes",
        "this reply of the last group quotes the user; for a line that holds no keyword it quotes the line without its "
        "first 3 bytes"},
   };
@@ -270,7 +267,7 @@ TEST_F(CheckerTest, WordMessagesSayWhatThePlaceholderBecomes) {
 TEST_F(CheckerTest, EntriesAreCheckedAsStoredAndWhereTheyStand) {
   // Cut to 21 bytes the "?" is gone; a dropped entry is never drawn; lines are counted with
   // the comments, blanks and lines the loader skips.
-  std::string file = WordFileText({"; a comment", "", ":NOUN", "a much too long entry, ok?", "  Really?  "});
+  std::string file = CrLfLines({"; a comment", "", ":NOUN", "a much too long entry, ok?", "  Really?  "});
   for (int i = 0; i < 398; ++i) file += "cat\r\n";
   file += "Lost?\r\n" + OneOfEachWith({":PLACE", "zoo"});
   EXPECT_EQ(Kinds(checker::CheckWords(file)), (Strings{"entry-cut@4", "placeholder-as-text@5", "over-capacity@404"}));
@@ -281,9 +278,9 @@ TEST_F(CheckerTest, ThePlaceholdersAreTheOnesThePickReplaces) {
     const std::string entry = std::string("x") + static_cast<char>(c) + "y";
     words::LoadWordsFrom(OneOfEachWith({":NOUN", entry.c_str()}), nullptr);
     const bool replaced = words::PickWord(words::WordCategory::Noun) != text::Text255(entry);
-    EXPECT_EQ(checker::IsPlaceholder(static_cast<char>(c)), replaced) << entry;
+    EXPECT_EQ(words::PlaceholderMeaning(static_cast<char>(c)) != nullptr, replaced) << entry;
   }
-  EXPECT_FALSE(checker::IsPlaceholder('\0'));
+  EXPECT_EQ(words::PlaceholderMeaning('\0'), nullptr);
 }
 
 TEST_F(CheckerTest, LoaderNotesKeepTheirSeverity) {
@@ -352,7 +349,7 @@ TEST_F(CheckerTest, RunReportsAndGivesTheStatus) {
   fake::SetExecutablePath("/opt/d/dorvish-check");
   fake::Files()["/opt/d/ai_words.dat"] = word_fixture::OneOfEach();
   fake::Files()["Dorvish.dat"] = kGeneral;
-  fake::Files()["short.dat"] = Lines({"A", "!", "X", "."});
+  fake::Files()["short.dat"] = CrLfLines({"A", "!", "X", "."});
   fake::Files()["words.dat"] = OneOfEachWith({":NOUN", "salt & pepper"});
   fake::Files()["empty.dat"] = "";
   const std::string counts =
@@ -430,7 +427,7 @@ TEST_F(CheckerTest, AFailedWriteIsNoCleanRun) {
 
 TEST_F(CheckerTest, LoadersTellWhereEachEntryCameFrom) {
   // A group without keywords counts as a group; the blank lines after the last group do not.
-  responder::LoadKnowledgeFrom(Lines({"A", "B", "!", "X", ".", "!", "LOST", ".", "C", "!", "Y", "Z", ".", "", ""}),
+  responder::LoadKnowledgeFrom(CrLfLines({"A", "B", "!", "X", ".", "!", "LOST", ".", "C", "!", "Y", "Z", ".", "", ""}),
                                nullptr);
   EXPECT_EQ(responder::GroupCount(), 3);
   const int keywordLines[] = {0, 1, 2, 9, 0};
@@ -442,7 +439,7 @@ TEST_F(CheckerTest, LoadersTellWhereEachEntryCameFrom) {
   const int replyLines[] = {0, 4, 7, 11, 12, 0};
   for (int i = 0; i <= 5; ++i) EXPECT_EQ(responder::ReplyLine(i), replyLines[i]) << i;
 
-  words::LoadWordsFrom(WordFileText({":NOUN", "cat", "; dog", ":PLACE", "zoo", ":NOUN", "", "owl"}), nullptr);
+  words::LoadWordsFrom(CrLfLines({":NOUN", "cat", "; dog", ":PLACE", "zoo", ":NOUN", "", "owl"}), nullptr);
   EXPECT_EQ(words::WordLine(words::WordCategory::Noun, 1), 2);
   EXPECT_EQ(words::WordLine(words::WordCategory::Noun, 2), 8);
   EXPECT_EQ(words::WordLine(words::WordCategory::Noun, 3), 0);

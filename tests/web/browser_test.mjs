@@ -8,25 +8,20 @@
 // can be watched); DORVISH_WEB_OUT is where the screenshot goes. Every wait is bounded.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import http from 'node:http';
-import net from 'node:net';
-import os from 'node:os';
 import path from 'node:path';
+import {
+  WAIT_MS, startServer, stopServer, running, until, leftovers, visitorDirs, processesOf, programsOf,
+} from './server_support.mjs';
 
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
 const { chromium } = require('playwright-core');
 
-const prefix = process.env.DORVISH_WEB_PREFIX;
-assert.ok(prefix, 'DORVISH_WEB_PREFIX must name the install prefix');
-const command = process.env.DORVISH_WEB_COMMAND || path.join(prefix, 'bin', 'dorvish-web');
 const outDir = process.env.DORVISH_WEB_OUT || process.cwd();
-const WAIT_MS = 20000;
 
 let browser;
-const scratchDirs = [];
 before(async () => {
   browser = await chromium.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -38,101 +33,43 @@ before(async () => {
 });
 after(async () => {
   if (browser) await browser.close();
-  for (const dir of scratchDirs) fs.rmSync(dir, { recursive: true, force: true });
 });
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Polls `check` until it returns something truthy; fails after `ms`.
-async function until(what, check, ms = WAIT_MS) {
-  const deadline = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) assert.fail(`timed out after ${ms} ms waiting for ${what}`);
-    await sleep(50);
-  }
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-// Starts dorvish-web with its own scratch TMPDIR; resolves once the page is served.
-async function startServer(extraArgs = [], host = '127.0.0.1') {
-  const port = await freePort();
-  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvish-web-test-'));
-  scratchDirs.push(tmp);
-  const child = spawn(command, ['--port', String(port), ...extraArgs], {
-    env: { ...process.env, TMPDIR: tmp },
-    stdio: ['ignore', 'inherit', 'pipe'],
-  });
-  let stderr = '';
-  child.stderr.on('data', (chunk) => { stderr += chunk; });
-  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
-  const url = `http://${host}:${port}/`;
-  await until(`dorvish-web to serve ${url} (stderr: ${stderr})`, async () => {
-    try { return (await fetch(url)).ok; } catch { return false; }
-  });
-  assert.ok(stderr.startsWith(`dorvish-web: serving Dorvish at ${url} `), stderr);
-  return { child, tmp, url, exited, stderr: () => stderr };
-}
-
-// Stops a server with SIGTERM and waits (bounded) for it to exit.
-async function stopServer(server) {
-  server.child.kill('SIGTERM');
-  const timer = setTimeout(() => server.child.kill('SIGKILL'), WAIT_MS);
-  const how = await server.exited;
-  clearTimeout(timer);
-  return how;
-}
-
-// Everything the server has in its TMPDIR: its own directory and the visitors' in it.
-function leftovers(server) {
-  const found = [];
-  for (const name of fs.readdirSync(server.tmp)) {
-    found.push(name);
-    const dir = path.join(server.tmp, name);
-    if (fs.statSync(dir).isDirectory()) for (const sub of fs.readdirSync(dir)) found.push(`${name}/${sub}`);
-  }
-  return found;
-}
-const visitorDirs = (server) => leftovers(server).filter((name) => /\/visitor\.[^/]+$/.test(name));
-
-// Processes of this server: naming its scratch TMPDIR on their command line (websocketd, the
-// visitor scripts) or working in it (socat, the program), even in a directory since removed.
-function processesOf(server) {
-  const found = [];
-  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').replace(/\0/g, ' ');
-      let cwd = '';
-      try { cwd = fs.readlinkSync(`/proc/${pid}/cwd`); } catch { /* a process just gone */ }
-      if (cmdline.includes(server.tmp) || cwd.startsWith(server.tmp)) found.push(`${pid} ${cmdline}`);
-    } catch { /* a process just gone */ }
-  }
-  return found;
-}
 
 // One visitor: a browser tab on the page.
 // Every address the page asks for is recorded in `requests`.
+// The close code of every WebSocket the page opens is kept in window.dorvishCloseCodes, and
+// every complaint of the browser about the page (a script error, a resource refused or not
+// found) in `problems`.
 async function visit(server, viewport = { width: 900, height: 760 }) {
   const context = await browser.newContext({ viewport });
+  await context.addInitScript(() => {
+    const Native = window.WebSocket;
+    window.dorvishCloseCodes = [];
+    window.WebSocket = class extends Native {
+      constructor(...args) {
+        super(...args);
+        this.addEventListener('close', (event) => window.dorvishCloseCodes.push(event.code));
+      }
+    };
+  });
   const page = await context.newPage();
   page.setDefaultTimeout(WAIT_MS);
   const requests = [];
+  const problems = [];
   page.on('request', (request) => requests.push(request.url()));
   page.on('websocket', (socket) => requests.push(socket.url()));
+  // A missing favicon is the one failed request a page may have; any other is a problem.
+  page.on('response', (response) => {
+    if (response.status() >= 400 && new URL(response.url()).pathname !== '/favicon.ico') problems.push(`${response.status()} ${response.url()}`);
+  });
+  page.on('console', (message) => {
+    if (message.type() === 'error' && !/the server responded with a status of 404/.test(message.text())) problems.push(message.text());
+  });
+  page.on('pageerror', (error) => problems.push(String(error)));
   await page.goto(server.url);
-  return { page, context, requests };
+  return { page, context, requests, problems };
 }
+const closeCodes = (page) => page.evaluate(() => window.dorvishCloseCodes);
 
 // The terminal buffer, one string per row, without the empty rows below the last text.
 async function screenLines(page) {
@@ -191,6 +128,7 @@ test('a conversation: start-up, a corrected name, replies, BYE; the next visitor
   try {
     const first = await visit(server);
     await startUp(first.page);
+    assert.deepEqual(first.problems, [], 'the page runs under its Content-Security-Policy without a complaint');
     assert.equal(visitorDirs(server).length, 1, 'one visitor, one directory');
     assert.equal(await first.page.title(), 'Dorvish, the gossiping therapist');
     // The page needs nothing but its own server: it works with no internet access.
@@ -248,7 +186,8 @@ test('a conversation: start-up, a corrected name, replies, BYE; the next visitor
 });
 
 test('twenty visitors at once each talk to the goodbye', async () => {
-  const server = await startServer();
+  // All from this machine's one address, so its limit is raised to let them in.
+  const server = await startServer(['--per-address', '20']);
   try {
     const started = Date.now();
     await Promise.all(Array.from({ length: 20 }, async () => {
@@ -283,13 +222,15 @@ test('a phone-sized window shows whole answer lines', async () => {
   }
 });
 
-// Asks the server for a WebSocket upgrade with the given Origin; resolves to the HTTP status.
-function upgradeStatus(url, origin) {
+// Asks the server for a WebSocket upgrade with the given Origin (and Host, when given);
+// resolves to the HTTP status.
+function upgradeStatus(url, origin, host) {
   return new Promise((resolve, reject) => {
     const request = http.get(url, {
       headers: {
         Connection: 'Upgrade', Upgrade: 'websocket', 'Sec-WebSocket-Version': '13',
         'Sec-WebSocket-Key': 'dGhlIHNhbXBsZSBub25jZQ==', ...(origin ? { Origin: origin } : {}),
+        ...(host ? { Host: host } : {}),
       },
       timeout: WAIT_MS,
     });
@@ -300,18 +241,33 @@ function upgradeStatus(url, origin) {
   });
 }
 
-test('only the page\'s own origin may open a conversation', async () => {
-  const server = await startServer();
+test('only the page\'s own origin, and names given with --origin, may open a conversation', async () => {
+  const server = await startServer(['--origin', 'https://chat.example.org']);
   try {
     const own = new URL(server.url).origin;
+    const port = new URL(server.url).port;
     const cases = [
       { name: 'the page itself', origin: own, status: 101 },
+      { name: 'the page at localhost, on a loopback address', origin: `http://localhost:${port}`, status: 101 },
+      { name: 'the page itself, in capitals', origin: own.toUpperCase(), status: 101 },
+      { name: 'a name given with --origin (a reverse proxy)', origin: 'https://chat.example.org', status: 101 },
+      { name: 'that name with its default port', origin: 'https://chat.example.org:443', status: 101 },
+      { name: 'that name on another scheme', origin: 'http://chat.example.org', status: 403 },
       { name: 'another site', origin: 'http://elsewhere.example', status: 403 },
       { name: 'the same host on another port', origin: own.replace(/:\d+$/, ':1'), status: 403 },
       { name: 'no origin at all', origin: null, status: 403 },
+      { name: 'a page whose name was rebound to this address, Host to match',
+        origin: `http://rebound.example:${port}`, host: `rebound.example:${port}`, status: 403 },
+      { name: 'user information before another host', origin: `http://127.0.0.1:${port}@elsewhere.example`, status: 403 },
+      { name: 'user information before this host', origin: `http://elsewhere.example@127.0.0.1:${port}`, status: 403 },
+      { name: 'a sandboxed page', origin: 'null', status: 403 },
     ];
-    for (const c of cases) assert.equal(await upgradeStatus(server.url, c.origin), c.status, c.name);
-    await until('the accepted upgrade\'s directory to go', () => visitorDirs(server).length === 0);
+    for (const c of cases) assert.equal(await upgradeStatus(server.url, c.origin, c.host), c.status, c.name);
+    await until('the accepted upgrades\' directories to go', () => visitorDirs(server).length === 0);
+    // The operator is told once per refused page which --origin would let it in.
+    assert.match(server.stderr(), /\ndorvish-web: refused a conversation from a page at http:\/\/elsewhere\.example \(if that is this server, give --origin http:\/\/elsewhere\.example\)\n/);
+    for (let i = 0; i < 3; i++) await upgradeStatus(server.url, 'http://elsewhere.example');
+    assert.equal(server.stderr().split('http://elsewhere.example (').length, 2, 'said once');
   } finally {
     await stopServer(server);
   }
@@ -319,7 +275,7 @@ test('only the page\'s own origin may open a conversation', async () => {
 });
 
 test('an IPv6 address when asked: the page and a conversation on [::1]', async () => {
-  const server = await startServer(['--listen', '::1'], '[::1]');
+  const server = await startServer(['--listen', '::1'], { host: '[::1]' });
   try {
     const visitor = await visit(server);
     await startUp(visitor.page);
@@ -335,68 +291,84 @@ test('the idle limit ends a quiet conversation; the fork limit turns the next vi
     const quiet = await visit(server);
     await startUp(quiet.page);
     const turnedAway = await visit(server);
-    await until('the second visitor to be turned away',
-      async () => (await statusOf(turnedAway.page)).startsWith('Could not connect'));
-    await until('the idle limit', async () => (await statusOf(quiet.page)) === 'Conversation ended', 10000);
+    await until('the second visitor to be told the server is busy',
+      async () => (await closeCodes(turnedAway.page)).includes(4001));
+    assert.ok(await turnedAway.page.locator('#again').isVisible(), 'a button to try again');
+    await until('the idle limit', async () => (await closeCodes(quiet.page)).includes(4000), 10000);
+    assert.ok(await quiet.page.locator('#again').isVisible(), 'a button for a new conversation');
     await until('the idle visitor\'s directory to go', () => visitorDirs(server).length === 0);
   } finally {
     await stopServer(server);
   }
 });
 
-// The processes working in a visitor's directory: the visitor script, socat and the program.
-function processesIn(server, visitorDir) {
-  const dir = path.join(server.tmp, visitorDir);
-  const found = {};
-  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      if (fs.readlinkSync(`/proc/${pid}/cwd`) !== dir) continue;
-      const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').split('\0');
-      found[cmdline[0] === 'socat' ? 'socat' : path.basename(cmdline[cmdline[0] === '/bin/sh' ? 1 : 0])] = Number(pid);
-    } catch { /* a process just gone */ }
+test('a 300 KB paste is taken at the program\'s pace or refused, and the conversation ends on BYE', async () => {
+  const server = await startServer();
+  try {
+    const visitor = await visit(server);
+    await startUp(visitor.page);
+    await say(visitor.page, 'yes');
+    const started = Date.now();
+    await visitor.page.evaluate(() => window.dorvishTerminal.paste('I think you are my friend\n'.repeat(11500)));
+    // Refused: the page is told why, and a new conversation starts with the button.
+    // Taken: the program answers every line, and the conversation goes on.
+    let last = '';
+    let still = 0;
+    const outcome = await until('the paste to be refused or answered', async () => {
+      if ((await closeCodes(visitor.page)).includes(4003)) return 'refused (close code 4003)';
+      const text = await transcript(visitor.page);
+      still = text === last ? still + 1 : 0;
+      last = text;
+      // Answered: at a prompt, and nothing more arriving for a second.
+      return still >= 20 && /\n>$/.test(text) ? 'answered' : null;
+    }, 120000);
+    console.log(`a 300 KB paste in the page: ${outcome} after ${Date.now() - started} ms`);
+    if (outcome !== 'answered') {
+      assert.deepEqual(await closeCodes(visitor.page), [4003]);
+      await visitor.page.click('#again');
+      await startUp(visitor.page);
+    }
+    assert.match(await leave(visitor.page), /Goodbye! See you later!/);
+    assert.equal((await closeCodes(visitor.page)).at(-1), 1000);
+    await visitor.context.close();
+    await until('the directory to go', () => visitorDirs(server).length === 0);
+  } finally {
+    await stopServer(server);
   }
-  return found;
-}
+  assert.deepEqual(leftovers(server), []);
+});
 
 test('a killed program ends its conversation; SIGTERM to dorvish-web ends the rest and leaves nothing behind', async () => {
   const server = await startServer();
-  const running = () => server.child.exitCode === null && server.child.signalCode === null;
   try {
-    await killedAndStopped(server);
+    const visitors = [];
+    for (let i = 0; i < 3; i++) {
+      const visitor = await visit(server);
+      await startUp(visitor.page);
+      visitor.program = programsOf(server).find((pid) => !visitors.some((other) => other.program === pid));
+      visitors.push(visitor);
+    }
+    assert.equal(programsOf(server).length, 3, 'one process per visitor');
+    await say(visitors[0].page, 'yes');
+
+    // The program killed: the server sees it go, the page shows the end, the directory goes.
+    process.kill(visitors[1].program, 'SIGKILL');
+    await until('the page to show the end', async () => (await statusOf(visitors[1].page)) === 'Conversation ended');
+    assert.deepEqual(await closeCodes(visitors[1].page), [1000]);
+    await until('its directory to go', () => visitorDirs(server).length === 2);
+    assert.match(await say(visitors[2].page, 'yes'), /Greetings, Bob!/);
+
+    // The server and the programs of the other two.
+    assert.equal(processesOf(server).length, 3, processesOf(server).join('\n'));
+    const how = await stopServer(server);
+    assert.deepEqual(how, { code: 0, signal: null }, `dorvish-web ended with ${JSON.stringify(how)}`);
+    for (const visitor of [visitors[0], visitors[2]]) {
+      await until('the page to show the end', async () => (await closeCodes(visitor.page)).length === 1);
+      assert.ok(await visitor.page.locator('#again').isVisible());
+    }
+    assert.deepEqual(leftovers(server), []);
+    assert.deepEqual(processesOf(server), []);
   } finally {
-    if (running()) await stopServer(server);
+    if (running(server)) await stopServer(server);
   }
 });
-
-async function killedAndStopped(server) {
-  const visitors = [];
-  for (let i = 0; i < 3; i++) {
-    const visitor = await visit(server);
-    await startUp(visitor.page);
-    visitor.dir = visitorDirs(server).find((dir) => !visitors.some((other) => other.dir === dir));
-    visitor.processes = processesIn(server, visitor.dir);
-    assert.deepEqual(Object.keys(visitor.processes).sort(), ['dorvish', 'dorvish-web-visitor', 'socat']);
-    visitors.push(visitor);
-  }
-  await say(visitors[0].page, 'yes');
-
-  // The program killed: socat and the visitor script see it go, the directory goes with them.
-  process.kill(visitors[1].processes.dorvish, 'SIGKILL');
-  await until('the page to show the end', async () => (await statusOf(visitors[1].page)) === 'Conversation ended');
-  assert.ok(!visitorDirs(server).includes(visitors[1].dir));
-  // The visitor script killed: the conversation goes on through socat, and nothing is left to
-  // remove the directory but dorvish-web when it stops.
-  process.kill(visitors[2].processes['dorvish-web-visitor'], 'SIGKILL');
-  assert.match(await say(visitors[2].page, 'yes'), /Greetings, Bob!/);
-  assert.ok(visitorDirs(server).includes(visitors[2].dir));
-
-  // websocketd, and the visitor script, socat and program of the first visitor, the last two of the third.
-  assert.equal(processesOf(server).length, 6, processesOf(server).join('\n'));
-  const how = await stopServer(server);
-  assert.deepEqual(how, { code: 0, signal: null }, `dorvish-web ended with ${JSON.stringify(how)}`);
-  for (const visitor of [visitors[0], visitors[2]]) {
-    await until('the page to show the end', async () => (await statusOf(visitor.page)) === 'Conversation ended');
-  }
-  assert.deepEqual(leftovers(server), []);
-  assert.deepEqual(processesOf(server), []);
-}

@@ -17,17 +17,6 @@ const command = process.env.DORVISH_WEB_COMMAND || path.join(prefix, 'bin', 'dor
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvish-web-command-'));
 process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
 
-// A directory of links to the given commands only, to stand for a PATH that lacks the others.
-function pathWith(...commands) {
-  const dir = fs.mkdtempSync(path.join(scratch, 'bin-'));
-  for (const name of commands) {
-    const found = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).stdout.trim();
-    assert.ok(found, `${name} must be installed for this test`);
-    fs.symlinkSync(found, path.join(dir, name));
-  }
-  return dir;
-}
-
 // A copy of the install without its page.
 function installWithoutPage() {
   const copy = path.join(scratch, 'no-page');
@@ -38,10 +27,16 @@ function installWithoutPage() {
 
 // Runs dorvish-web from another directory, through a link of its own, so that only its real
 // path can lead it to the install.
-function run(args, { env = {}, program = command } = {}) {
+const server = ['lib/dorvish', 'lib/games/dorvish'].map((dir) => path.join(prefix, dir, 'dorvish-web-server')).find(fs.existsSync);
+
+// With `python`, runs the server itself with those interpreter options instead.
+function run(args, { env = {}, program = command, python = null } = {}) {
   const link = path.join(fs.mkdtempSync(path.join(scratch, 'link-')), 'dw');
   fs.symlinkSync(program, link);
-  const result = spawnSync(link, args, { cwd: scratch, encoding: 'utf8', timeout: 10000, env: { ...process.env, ...env } });
+  const [file, argv] = python
+    ? ['/usr/bin/python3', [...python, server, ...args]]
+    : [link, args];
+  const result = spawnSync(file, argv, { cwd: scratch, encoding: 'utf8', timeout: 10000, env: { ...process.env, ...env } });
   return { status: result.status, stdout: result.stdout, stderr: result.stderr };
 }
 
@@ -53,8 +48,11 @@ const cases = [
   { name: 'a port without a value', args: ['--port'], status: 2, stderr: /^dorvish-web: --port needs a value/ },
   { name: 'a zero fork limit', args: ['--maxforks=0'], status: 2, stderr: /^dorvish-web: --maxforks: '0' is not a positive number\n$/ },
   { name: 'an idle limit that is no number', args: [], env: { DORVISH_WEB_IDLE: '5m' }, status: 2, stderr: /^dorvish-web: DORVISH_WEB_IDLE: '5m' is not a positive number of seconds\n$/ },
-  { name: 'websocketd missing', args: [], env: () => ({ PATH: pathWith('readlink', 'socat') }), status: 2, stderr: /^dorvish-web: websocketd is missing: install the package 'websocketd'\n$/ },
-  { name: 'socat missing', args: [], env: () => ({ PATH: pathWith('readlink', 'websocketd') }), status: 2, stderr: /^dorvish-web: socat is missing: install the package 'socat'\n$/ },
+  { name: 'a per-address limit that is no number', args: ['--per-address', 'many'], status: 2, stderr: /^dorvish-web: --per-address: 'many' is not a positive number\n$/ },
+  { name: 'a header timeout of zero', args: ['--header-timeout=0'], status: 2, stderr: /^dorvish-web: --header-timeout: '0' is not a positive number of seconds\n$/ },
+  ...['https://chat.example.org/path', 'https://user@chat.example.org', 'chat.example.org', 'ftp://chat.example.org', 'https://chat.example.org:99999'].map((origin) => (
+    { name: `an origin that is no origin: ${origin}`, args: ['--origin', origin], status: 2, stderr: /^dorvish-web: --origin: '.*' is not an origin such as https:\/\/chat\.example\.org\n$/ })),
+  { name: 'aiohttp missing (python without its site packages)', args: [], python: ['-S'], status: 2, stderr: /^dorvish-web: aiohttp is missing: install the package 'python3-aiohttp'\n$/ },
   { name: 'the page not installed', args: [], program: installWithoutPage, status: 2, stderr: /^dorvish-web: the page is not installed \(.*\/share\/dorvish\/web\/index\.html is missing\): build with web\/node_modules present \(npm ci in web\/\)\n$/ },
 ];
 
@@ -63,6 +61,7 @@ for (const c of cases) {
     const result = run(c.args, {
       env: typeof c.env === 'function' ? c.env() : c.env,
       program: c.program ? c.program() : command,
+      python: c.python,
     });
     assert.equal(result.status, c.status, JSON.stringify(result));
     if (c.stdout) assert.match(result.stdout, c.stdout);
@@ -75,12 +74,50 @@ test('dorvish-web: the port taken by another program', async () => {
   await new Promise((resolve) => taken.listen(0, '127.0.0.1', resolve));
   const tmp = fs.mkdtempSync(path.join(scratch, 'tmp-'));
   try {
-    const result = run(['--port', String(taken.address().port)], { env: { TMPDIR: tmp } });
+    const port = taken.address().port;
+    const result = run(['--port', String(port)], { env: { TMPDIR: tmp } });
     assert.equal(result.status, 1, JSON.stringify(result));
-    assert.match(result.stdout, /address already in use/);
-    assert.match(result.stderr, /\ndorvish-web: websocketd ended with status \d+\n$/);
-    assert.deepEqual(fs.readdirSync(tmp), [], 'its directory is removed');
+    // Only the failure: it never says it serves.
+    assert.equal(result.stderr, `dorvish-web: cannot listen on 127.0.0.1 port ${port}: address already in use\n`);
+    assert.deepEqual(fs.readdirSync(tmp), [], 'it made nothing');
   } finally {
     taken.close();
   }
 });
+
+// TMPDIRs that another local user could use to swap a visitor's directory for a link, and a
+// few that are simply unusable: each refused at start with one line naming it.
+const uid = process.getuid();
+const tmpCases = [
+  { name: 'writable by everyone and not sticky', mode: 0o777, stderr: /cannot use TMPDIR (\S+): others can write in it and it is not sticky \(chmod \+t \1, or set TMPDIR to a private directory\)/ },
+  { name: 'its dorvish-web directory a link to another', setup: (tmp) => { fs.mkdirSync(`${tmp}/elsewhere`); fs.symlinkSync(`${tmp}/elsewhere`, `${tmp}/dorvish-web.${uid}`); },
+    stderr: /cannot use \S+\/dorvish-web\.\d+: it is not a directory but a link or a file/ },
+  { name: 'its dorvish-web directory writable by its group', setup: (tmp) => fs.mkdirSync(`${tmp}/dorvish-web.${uid}`, { mode: 0o770 }),
+    chmod: (tmp) => fs.chmodSync(`${tmp}/dorvish-web.${uid}`, 0o770), stderr: /cannot use \S+\/dorvish-web\.\d+: others can write in it/ },
+  ...(uid === 0 ? [
+    { name: 'its dorvish-web directory made by another user', setup: (tmp) => { fs.mkdirSync(`${tmp}/dorvish-web.0`, { mode: 0o700 }); fs.chownSync(`${tmp}/dorvish-web.0`, 65534, 65534); },
+      stderr: /cannot use \S+\/dorvish-web\.0: it belongs to another user \(uid 65534\)/ },
+    { name: 'owned by another user', setup: (tmp) => fs.chownSync(tmp, 65534, 65534), stderr: /cannot use TMPDIR \S+: it belongs to another user \(uid 65534\)/ },
+  ] : []),
+  { name: 'a file', tmp: (tmp) => { fs.writeFileSync(`${tmp}/file`, ''); return `${tmp}/file`; }, stderr: /cannot use TMPDIR \S+: it is not a directory/ },
+  { name: 'missing', tmp: (tmp) => `${tmp}/missing`, stderr: /cannot use TMPDIR \S+: no such file or directory/ },
+];
+
+for (const c of tmpCases) {
+  test(`dorvish-web: a TMPDIR ${c.name} is refused`, async () => {
+    const tmp = fs.mkdtempSync(path.join(scratch, 'tmp-'));
+    if (c.setup) c.setup(tmp);
+    if (c.chmod) c.chmod(tmp);
+    if (c.mode) fs.chmodSync(tmp, c.mode);
+    const tmpdir = c.tmp ? c.tmp(tmp) : tmp;
+    const before = fs.readdirSync(tmp).sort();
+    const probe = net.createServer();
+    await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
+    const port = probe.address().port;
+    await new Promise((resolve) => probe.close(resolve));
+    const result = run(['--port', String(port)], { env: { TMPDIR: tmpdir } });
+    assert.equal(result.status, 1, JSON.stringify(result));
+    assert.match(result.stderr, new RegExp(`^dorvish-web: ${c.stderr.source}\n$`));
+    assert.deepEqual(fs.readdirSync(tmp).sort(), before, 'nothing made in it');
+  });
+}

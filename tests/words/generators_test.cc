@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 #include "word_fixture.h"
@@ -85,28 +86,35 @@ TEST_F(PickWordTest, EmptyCategoryGivesTheEmptyTextAtOnce) {
   EXPECT_EQ(words::ScriptedDrawsLeft(), 1);  // no draw made
 }
 
+// Every pick of these files comes back (the test ends) with every placeholder expanded or
+// dropped. The loops among them end because the nesting bounds cut them short; the others
+// end without, or, growing three nouns for one, by the luck of the draws or by the bounds.
 TEST_F(PickWordTest, NoWordFileCanMakeAPickRunForever) {
+  enum Cut { kCut, kNotCut, kEither };
   const struct {
     const char* what;
-    std::initializer_list<const char*> lines;
+    std::vector<std::string> lines;
+    Cut cut;  // whether the nesting bounds end some of its picks
   } files[] = {
-      {"nouns that only make more nouns", {":NOUN", "%%%%%%%%%%%%%%%%%%%%%"}},
-      {"a noun that makes three for one", {":NOUN", "% % %", "cat", ":ADJECTIVE", "big"}},
-      {"adjectives and nouns in a circle", {":NOUN", "^", ":ADJECTIVE", "{", "[%"}},
-      {"every adjective in -ed", {":ADJECTIVE", "bored", "tired", ":PREP", "in", ":NOUN", "x"}},
-      {"nothing at all", {}},
+      {"nouns that only make more nouns",  {":NOUN", "%%%%%%%%%%%%%%%%%%%%%"},                            kCut},
+      {"a noun that makes three for one",  {":NOUN", "% % %", "cat", ":ADJECTIVE", "big"},                kEither},
+      {"adjectives and nouns in a circle", {":NOUN", "^", ":ADJECTIVE", "{", "[%"},                       kCut},
+      {"every adjective in -ed",           {":ADJECTIVE", "bored", "tired", ":PREP", "in", ":NOUN", "x"}, kNotCut},
+      {"nothing at all",                   {},                                                             kNotCut},
   };
   for (const auto& f : files) {
     Load(f.lines);
     words::TopicEnabled = true;
+    const int cutBefore = words::CutShortPicks();
     for (int i = 0; i < 40; ++i) {
-      words::PickNoun();
-      words::PickAdverbPhrase();
-      words::PickPlural();
+      for (const Text255& w : {words::PickNoun(), words::PickAdverbPhrase(), words::PickPlural()}) {
+        for (char c : w.View()) EXPECT_EQ(words::PlaceholderMeaning(c), nullptr) << f.what << ": " << w.View();
+      }
     }
-    SUCCEED() << f.what;
+    if (f.cut != kEither) {
+      EXPECT_EQ(words::CutShortPicks() > cutBefore, f.cut == kCut) << f.what;
+    }
   }
-  EXPECT_GT(words::CutShortPicks(), 0);
 }
 
 class TopicTest : public WordsTest {
@@ -170,8 +178,7 @@ TEST_F(TopicTest, PluralsFromEntriesTheTopicOrANoun) {
 }
 
 TEST_F(TopicTest, ReuseAboutOneInTwoChangeAboutOneInTwenty) {
-  std::initializer_list<const char*> lines = {":ADJECTIVE", "big", "small", "odd", ":NOUN"};
-  std::string contents = word_fixture::WordFileText(lines);
+  std::string contents = word_fixture::CrLfLines({":ADJECTIVE", "big", "small", "odd", ":NOUN"});
   for (int i = 0; i < 60; ++i) contents += "noun" + std::to_string(i) + "\r\n";
   words::LoadWordsFrom(contents, nullptr);
   words::SetRandomSeed(20261222);

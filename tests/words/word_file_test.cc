@@ -11,9 +11,9 @@
 namespace {
 
 using testing_support::Visible;
+using word_fixture::CrLfLines;
 using word_fixture::OneOfEach;
 using word_fixture::OneOfEachWith;
-using word_fixture::WordFileText;
 using words::WordCategory;
 
 class WordFileTest : public testing_support::FakePlatformTest {
@@ -53,24 +53,18 @@ struct LoadCase {
 
 TEST_F(WordFileTest, FileFormatAsTheLoaderReadsIt) {
   const LoadCase cases[] = {
-      {"tags in any case and with spaces", WordFileText({"  :noun  ", "cat", " :Noun", "  dog  "}), {"cat", "dog"}, {}},
-      {"a tag with extra letters is unknown",
-       WordFileText({":NOUNS", "cat", ":NOUN", "dog"}),
-       {"dog"},
-       {"unknown-tag@1"}},
-      {"comments and blank lines", WordFileText({":NOUN", "; :END", ";cat", "", "   ", "dog"}), {"dog"}, {}},
-      {":END in lower case with spaces stops", WordFileText({":NOUN", "cat", "   :end", "dog"}), {"cat"}, {}},
-      {"nothing after :END is read", WordFileText({":NOUN", "cat", ":END", ":NOUN", "dog"}), {"cat"}, {}},
-      {"lines before the first tag", WordFileText({"cat", "owl", ":NOUN", "dog"}), {"dog"}, {"before-first-tag@1"}},
+      {"tags in any case and with spaces", CrLfLines({"  :noun  ", "cat", " :Noun", "  dog  "}), {"cat", "dog"}, {}},
+      {"a tag with extra letters is unknown", CrLfLines({":NOUNS", "cat", ":NOUN", "dog"}), {"dog"}, {"unknown-tag@1"}},
+      {"comments and blank lines", CrLfLines({":NOUN", "; :END", ";cat", "", "   ", "dog"}), {"dog"}, {}},
+      {":END in lower case with spaces stops", CrLfLines({":NOUN", "cat", "   :end", "dog"}), {"cat"}, {}},
+      {"nothing after :END is read", CrLfLines({":NOUN", "cat", ":END", ":NOUN", "dog"}), {"cat"}, {}},
+      {"lines before the first tag", CrLfLines({"cat", "owl", ":NOUN", "dog"}), {"dog"}, {"before-first-tag@1"}},
       {"entries keep their case, cut to 21",
-       WordFileText({":NOUN", "A Very Long Entry Of Thirty!"}),
+       CrLfLines({":NOUN", "A Very Long Entry Of Thirty!"}),
        {"A Very Long Entry Of "},
        {"entry-cut@2"}},
-      {"Ctrl-Z at the very end reads as no Ctrl-Z", WordFileText({":NOUN", "cat"}) + "\x1a", {"cat"}, {}},
-      {"Ctrl-Z ends the file",
-       WordFileText({":NOUN", "cat"}) + "\x1a" + WordFileText({"dog"}),
-       {"cat"},
-       {"eof-mark@3"}},
+      {"Ctrl-Z at the very end reads as no Ctrl-Z", CrLfLines({":NOUN", "cat"}) + "\x1a", {"cat"}, {}},
+      {"Ctrl-Z ends the file", CrLfLines({":NOUN", "cat"}) + "\x1a" + CrLfLines({"dog"}), {"cat"}, {"eof-mark@3"}},
       {"Ctrl-Z in a line ends it there",
        ":NOUN\r\ncat\x1a"
        "dog\r\n",
@@ -78,12 +72,12 @@ TEST_F(WordFileTest, FileFormatAsTheLoaderReadsIt) {
        {"eof-mark@2"}},
       {"last line without a line end", ":NOUN\r\ncat\r\ndog", {"cat", "dog"}, {}},
       {"CR alone ends a line", ":NOUN\rcat\rdog\r", {"cat", "dog"}, {}},
-      {"tabs stay, spaces and backspaces go", WordFileText({":NOUN", "\b cat\t ", "\tdog"}), {"cat\t", "\tdog"}, {}},
+      {"tabs stay, spaces and backspaces go", CrLfLines({":NOUN", "\b cat\t ", "\tdog"}), {"cat\t", "\tdog"}, {}},
       {"a long line is cut to 255 before trimming",
        ":NOUN\r\n" + std::string(255, ' ') + "lost\r\ndog\r\n",
        {"dog"},
        {"line-cut@2"}},
-      {"a tag may come again", WordFileText({":NOUN", "cat", ":PLACE", "zoo", ":NOUN", "dog"}), {"cat", "dog"}, {}},
+      {"a tag may come again", CrLfLines({":NOUN", "cat", ":PLACE", "zoo", ":NOUN", "dog"}), {"cat", "dog"}, {}},
   };
   for (const LoadCase& c : cases) {
     Strings notes;
@@ -104,9 +98,9 @@ TEST_F(WordFileTest, LoneLineFeedsAreOrdinaryBytes) {
 }
 
 TEST_F(WordFileTest, EntriesOverCapacityAreDroppedKeepingTheFirst) {
-  std::string contents = WordFileText({":PLACE", "zoo", ":NOUN"});
+  std::string contents = CrLfLines({":PLACE", "zoo", ":NOUN"});
   for (int i = 1; i <= 401; ++i) contents += "noun" + std::to_string(i) + "\r\n";
-  contents += WordFileText({":PLACE", "mall"});
+  contents += CrLfLines({":PLACE", "mall"});
   const Strings notes = LoadNoting(contents);
   EXPECT_EQ(words::WordCount(WordCategory::Noun), 400);
   EXPECT_EQ(words::WordEntry(WordCategory::Noun, 1), "noun1");
@@ -118,7 +112,7 @@ TEST_F(WordFileTest, EntriesOverCapacityAreDroppedKeepingTheFirst) {
 
 TEST_F(WordFileTest, LoadingAgainStartsFromEmptyTables) {
   words::LoadWordsFrom(OneOfEach(), nullptr);
-  words::LoadWordsFrom(WordFileText({":NOUN", "dog"}), nullptr);
+  words::LoadWordsFrom(CrLfLines({":NOUN", "dog"}), nullptr);
   EXPECT_EQ(Nouns(), Strings{"dog"});
   EXPECT_EQ(words::WordCount(WordCategory::Prep), 0);
 }
@@ -141,11 +135,7 @@ TEST_F(WordFileTest, CategoriesThatCanNeverGiveAWordAreFound) {
       {"the same with three ADVERB entries",
        OneOfEachWith({":ADJECTIVE", "$", ":PLACE", "[^", ":PREP", "^", ":ADVERB", "a", "b", "c"}), 0, ""},
       {"no adjectives at all", OneOfEachWith({":ADJECTIVE"}), 5, "empty-category@23"},
-      {"no adjective section at all",
-       WordFileText({":PREP",   "under", ":PLACE",  "zoo",   ":NOUN",  "cat",  ":PLURAL", "dogs",
-                     ":ADVERB", "oddly", ":NAME",   "nurse", ":VERB",  "lick", ":PVERB",  "singing",
-                     ":SNOUN",  "jam",   ":EXCLAM", "Wow",   ":TRANS", "so"}),
-       5, "empty-category@0"},
+      {"no adjective section at all", word_fixture::OneOfEachWithout({":ADJECTIVE"}), 5, "empty-category@0"},
   };
   for (const auto& f : files) {
     text::Diagnostics notes;
@@ -172,7 +162,7 @@ TEST_F(WordFileTest, DirectoryOfCutsAfterTheLastSlash) {
 
 TEST_F(WordFileTest, LoadsFromTheExecutablesDirectory) {
   fake::SetExecutablePath("/home/ann/chat/bin/dorvish");
-  fake::Files()["ai_words.dat"] = WordFileText({":NOUN", "wrong"});  // the current directory
+  fake::Files()["ai_words.dat"] = CrLfLines({":NOUN", "wrong"});  // the current directory
   fake::Files()["/home/ann/chat/bin/ai_words.dat"] = OneOfEach();
   words::LoadWordFile();
   EXPECT_EQ(Nouns(), Strings{"cat"});
@@ -205,7 +195,7 @@ TEST_F(WordFileTest, ReasonsForRefusingAFile) {
       {"a usable file", OneOfEach(), false, ""},
       {"a file that cannot be opened counts as missing", OneOfEach(), true, "word file missing!"},
       {"an empty file", "", false, "has no usable entries under :PREP!"},
-      {"a category never tagged", WordFileText({":PREP", "with", ":NOUN", "cat"}), false,
+      {"a category never tagged", CrLfLines({":PREP", "with", ":NOUN", "cat"}), false,
        "has no usable entries under :PLACE!"},
       {"lone LF line ends", ":PREP\nwith\n:NOUN\ncat\n", false,
        "has no usable entries under :PREP! Its lines end in LF alone; they must end in CR LF."},
@@ -222,7 +212,7 @@ TEST_F(WordFileTest, ReasonsForRefusingAFile) {
 
 TEST_F(WordFileTest, UnusableFilesEndTheProgramWithStatusOne) {
   EXPECT_EXIT(words::LoadWordFile(), testing::ExitedWithCode(1), "");  // no file at all
-  fake::Files()["/opt/dorvish/ai_words.dat"] = WordFileText({":NOUN", "cat"});
+  fake::Files()["/opt/dorvish/ai_words.dat"] = CrLfLines({":NOUN", "cat"});
   EXPECT_EXIT(words::LoadWordFile(), testing::ExitedWithCode(1), "");
 }
 
