@@ -342,10 +342,10 @@ class Env:
     def __init__(self, prefix):
         self.prefix = prefix
         self.sshds, self.clients, self.accounts = [], [], []
-        self.scratch = tempfile.mkdtemp(prefix="dorvish-ssh-test-")
-        os.chmod(self.scratch, 0o755)
-        program_dir = next(d for d in ("lib/games/dorvish", "lib/dorvish")
-                           if os.path.exists(os.path.join(prefix, d, "dorvish-ssh-login")))
+        program_dir = next((d for d in ("lib/games/dorvish", "lib/dorvish")
+                            if os.path.exists(os.path.join(prefix, d, "dorvish-ssh-login"))), None)
+        if program_dir is None:
+            sys.exit(f"door_test.py: {prefix}: no SSH door installed there (no lib/dorvish/dorvish-ssh-login)")
         template_dir = "share/games/dorvish" if "games" in program_dir else "share/dorvish"
         self.login = os.path.join(prefix, program_dir, "dorvish-ssh-login")
         self.setup = os.path.join(prefix, program_dir, "dorvish-ssh-setup")
@@ -353,10 +353,16 @@ class Env:
         self.template_name = os.path.join(prefix, template_dir, "Dorvish.Nam")
         tag = os.getpid() % 100000
         self.user, self.other = f"dvssh{tag}", f"dvsshx{tag}"
-        self.host_key = os.path.join(self.scratch, "host_ed25519_key")
-        run("ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "throwaway", "-f", self.host_key)
-        home = os.path.join(self.scratch, "client-home")
-        os.mkdir(home)
+        self.scratch = tempfile.mkdtemp(prefix="dorvish-ssh-test-")
+        try:
+            os.chmod(self.scratch, 0o755)
+            self.host_key = os.path.join(self.scratch, "host_ed25519_key")
+            run("ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "throwaway", "-f", self.host_key)
+            home = os.path.join(self.scratch, "client-home")
+            os.mkdir(home)
+        except BaseException:
+            subprocess.run(["rm", "-rf", "--", self.scratch])
+            raise
         self.client_env = {"PATH": "/usr/bin:/bin", "HOME": home, "TERM": "xterm", "LANG": "C.UTF-8"}
         self.known_hosts = os.path.join(self.scratch, "known_hosts")
 
@@ -1019,6 +1025,7 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("door_test.py: stopped by SIGTERM"))
     sweep_leftover_accounts()
     env = Env(os.path.abspath(sys.argv[1]))
+    # From here on everything made is removed on the way out, whatever the way.
     try:
         check_setup_script(env)
         uid = make_account(env.user, env.login, "/run/dorvish-ssh")
