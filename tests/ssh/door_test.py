@@ -692,7 +692,8 @@ def check_without_terminal(env, sshd, uid):
     remote = f"{env.user}@127.0.0.1"
     copies = [("sftp", ["sftp", "-q"] + options + ["-b", "-", remote]),
               ("scp", ["scp", "-q"] + options + [f"{remote}:/etc/passwd", target]),
-              ("scp -O (the old protocol, a command)", ["scp", "-q", "-O"] + options + [f"{remote}:/etc/passwd", target])]
+              ("scp -O (the old protocol, a command)",
+               ["scp", "-q", "-O"] + options + [f"{remote}:/etc/passwd", target])]
     for what, command in copies:
         p = subprocess.run(command, input=f"get /etc/passwd {target}\n".encode(), capture_output=True,
                            env=env.client_env, timeout=30)
@@ -855,7 +856,8 @@ def check_fifty(env, sshd, uid):
     # Once every visitor has its first prompt, and before any goes on, the door holds them all.
     barrier = threading.Barrier(FIFTY, action=sample_memory)
 
-    threads = [threading.Thread(target=converse, args=(env, sshd, s, barrier, figures, lines))
+    # Daemon threads: a run stopped part way (SIGTERM) does not wait for them on its way out.
+    threads = [threading.Thread(target=converse, args=(env, sshd, s, barrier, figures, lines), daemon=True)
                for s in figures["clients"]]
     for t in threads:
         t.start()
