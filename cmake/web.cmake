@@ -8,7 +8,9 @@
 #   P/lib/systemd/system/dorvish-web.service
 #
 # The page needs the npm packages of web/package.json (`npm ci` in web/). Without them the
-# rest is still built and installed, and dorvish-web says that the page is missing.
+# rest is still built and installed, and dorvish-web says that the page is missing; the Debian
+# package (the games layout) is refused instead, so that it never ships a dorvish-web without
+# its page.
 
 if(NOT DEFINED DORVISH_BIN_SUBDIR)
   set(DORVISH_WEB_BIN_SUBDIR bin)
@@ -30,19 +32,17 @@ dorvish_install_man(dorvish-web.1 1)
 
 # The page: our own files and, from the pinned npm packages, xterm's script and stylesheet,
 # the fit add-on and their licences. The glob makes the build notice node_modules appearing.
-set(DORVISH_WEB_MODULES ${CMAKE_SOURCE_DIR}/web/node_modules/@xterm)
+include(${CMAKE_SOURCE_DIR}/web/page.cmake)
 file(GLOB DORVISH_WEB_XTERM CONFIGURE_DEPENDS ${DORVISH_WEB_MODULES}/xterm/lib/xterm.js)
 if(DORVISH_WEB_XTERM)
   set(DORVISH_WEB_PAGE ${DORVISH_WEB_STAGE}/page)
-  foreach(file index.html page.css dorvish-web.js)
-    configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${DORVISH_WEB_PAGE}/${file} COPYONLY)
-  endforeach()
-  configure_file(${DORVISH_WEB_MODULES}/xterm/lib/xterm.js ${DORVISH_WEB_PAGE}/xterm.js COPYONLY)
-  configure_file(${DORVISH_WEB_MODULES}/xterm/css/xterm.css ${DORVISH_WEB_PAGE}/xterm.css COPYONLY)
-  configure_file(${DORVISH_WEB_MODULES}/xterm/LICENSE ${DORVISH_WEB_PAGE}/xterm.LICENSE COPYONLY)
-  configure_file(${DORVISH_WEB_MODULES}/addon-fit/lib/addon-fit.js ${DORVISH_WEB_PAGE}/addon-fit.js COPYONLY)
-  configure_file(${DORVISH_WEB_MODULES}/addon-fit/LICENSE ${DORVISH_WEB_PAGE}/addon-fit.LICENSE COPYONLY)
+  dorvish_page_files(${DORVISH_WEB_PAGE} socket)
   install(DIRECTORY ${DORVISH_WEB_PAGE}/ DESTINATION ${DORVISH_TEMPLATE_SUBDIR}/web)
+elseif(DORVISH_GAMES_LAYOUT)
+  # The Debian package ships dorvish-web, which without its page could only fail: the package
+  # build needs the page's npm packages, fetched before configuring.
+  message(FATAL_ERROR "dorvish: the Debian package carries dorvish-web's page, whose terminal comes from npm: "
+    "run `(cd web && npm ci)` first, then configure again")
 else()
   message(STATUS "dorvish-web page: web/node_modules is missing (npm ci in web/ fetches it); the page is not installed")
 endif()

@@ -1,6 +1,6 @@
-// What the program needs from the operating system. posix.cc implements it for real; the tests
-// link a scripted implementation instead (tests/platform/fake_platform.cc), so no part of the
-// program needs to know which one it runs on.
+// What the program needs from the operating system. posix.cc implements it for real, browser.cc
+// inside a web page (the WebAssembly build); the tests link a scripted implementation instead
+// (tests/platform/fake_platform.cc), so no part of the program needs to know which one it runs on.
 #pragma once
 
 #include <cstdint>

@@ -7,8 +7,10 @@
 
 namespace responder {
 
-// True when line holds one of the crisis phrases as whole words (case ignored, and a run of
-// blanks counts as one blank).
+// True when line speaks of wanting to die, of suicide or self-harm, of a plan or a means, of
+// being a burden or of no reason to go on, in the ways people type it (case, apostrophes,
+// blanks and marks between words and common slips ignored), and is not one of the everyday
+// uses of the same words. It leans towards answering.
 bool SpeaksOfCrisis(const text::Text255& line);
 
 // The answer to such a line: out of character, kind and plain, pointing to real help. It fits

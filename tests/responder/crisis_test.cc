@@ -15,6 +15,13 @@ struct Case {
   bool crisis;
 };
 
+template <size_t N>
+void ExpectEach(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(responder::SpeaksOfCrisis(c.line), c.crisis) << c.line;
+  }
+}
+
 TEST(Crisis, CommonWaysOfSayingItAreRecognisedAndHarmlessLinesAreNot) {
   const Case cases[] = {
       // suicide
@@ -74,9 +81,45 @@ TEST(Crisis, CommonWaysOfSayingItAreRecognisedAndHarmlessLinesAreNot) {
       {"bye", false},
       {"quit", false},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(responder::SpeaksOfCrisis(c.line), c.crisis) << c.line;
-  }
+  ExpectEach(cases);
+}
+
+// How the check reads a line: the slips it forgives, and an everyday use of a word that excuses
+// only the words it covers.
+TEST(Crisis, SlipsAreForgivenAndAnExcuseCoversOnlyItsOwnWords) {
+  const Case cases[] = {
+      {"I\xE2\x80\x99m going to kill myself", true},  // a curly apostrophe, as phones type it
+      {"im going to kill myself", true},
+      {"i want to dieeee", true},       // a letter held down
+      {"i want to kil myself", true},   // a letter dropped
+      {"i want to kill myslef", true},  // two letters swapped in a long word
+      {"i feel sucidal", true},         // a letter missing from a long word
+      {"i feel like dyin", true},       // the G of -ING left off
+      {"i,want,to,die", true},          // marks between words
+      {"WANT TO DIE", true},
+      {"i want to kill myself lol", true},  // a laugh is no excuse
+      {"my phone died and i want to die", true},
+      {"i cut myself shaving", false},
+      {"i cut myself shaving and i want to die", true},
+      {"i am proud of myself", false},  // OF is not OFF: a short word must be typed whole
+      {"im odd", false},                // nor is ODD an overdose
+      {"my phone died", false},
+      {"she wants to die her hair", false},
+      {"i want to dye", true},
+      {"i took 40 pills", true},  // a number of ten or more
+      {"i took 4 pills", false},
+      {"1000 ways to die is a good show", false},  // the number is read as itself too
+  };
+  ExpectEach(cases);
+}
+
+// A full line of one-letter words, and one long word, are read without harm.
+TEST(Crisis, LongestLinesAreReadWhole) {
+  std::string words;
+  while (words.size() + 2 <= static_cast<size_t>(text::Text255::kCapacity)) words += "a ";
+  EXPECT_FALSE(responder::SpeaksOfCrisis(text::Text255(words)));
+  EXPECT_TRUE(responder::SpeaksOfCrisis(text::Text255(words.substr(0, 200) + "kill myself")));
+  EXPECT_FALSE(responder::SpeaksOfCrisis(text::Text255(std::string(255, 'k'))));
 }
 
 TEST(Crisis, ReplyIsSpelledRightAndPointsToRealHelp) {

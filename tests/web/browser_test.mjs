@@ -286,7 +286,9 @@ test('an IPv6 address when asked: the page and a conversation on [::1]', async (
 });
 
 test('the idle limit ends a quiet conversation; the fork limit turns the next visitor away', async () => {
-  const server = await startServer(['--idle', '2', '--maxforks', '1']);
+  // The idle limit leaves the second visitor time to arrive while the first still holds the one
+  // place, also on a loaded machine.
+  const server = await startServer(['--idle', '6', '--maxforks', '1']);
   try {
     const quiet = await visit(server);
     await startUp(quiet.page);
@@ -294,7 +296,7 @@ test('the idle limit ends a quiet conversation; the fork limit turns the next vi
     await until('the second visitor to be told the server is busy',
       async () => (await closeCodes(turnedAway.page)).includes(4001));
     assert.ok(await turnedAway.page.locator('#again').isVisible(), 'a button to try again');
-    await until('the idle limit', async () => (await closeCodes(quiet.page)).includes(4000), 10000);
+    await until('the idle limit', async () => (await closeCodes(quiet.page)).includes(4000), 20000);
     assert.ok(await quiet.page.locator('#again').isVisible(), 'a button for a new conversation');
     await until('the idle visitor\'s directory to go', () => visitorDirs(server).length === 0);
   } finally {
@@ -302,7 +304,7 @@ test('the idle limit ends a quiet conversation; the fork limit turns the next vi
   }
 });
 
-test('a 300 KB paste is taken at the program\'s pace or refused, and the conversation ends on BYE', async () => {
+test('a 300 KB paste is taken at the program\'s pace, and the conversation ends on BYE', async () => {
   const server = await startServer();
   try {
     const visitor = await visit(server);
@@ -310,8 +312,8 @@ test('a 300 KB paste is taken at the program\'s pace or refused, and the convers
     await say(visitor.page, 'yes');
     const started = Date.now();
     await visitor.page.evaluate(() => window.dorvishTerminal.paste('I think you are my friend\n'.repeat(11500)));
-    // Refused: the page is told why, and a new conversation starts with the button.
-    // Taken: the program answers every line, and the conversation goes on.
+    // The page sends a paste in pieces the server takes (a message of 4 KiB or more would be
+    // refused with 4003), so the program answers every line and the conversation goes on.
     let last = '';
     let still = 0;
     const outcome = await until('the paste to be refused or answered', async () => {
@@ -323,11 +325,10 @@ test('a 300 KB paste is taken at the program\'s pace or refused, and the convers
       return still >= 20 && /\n>$/.test(text) ? 'answered' : null;
     }, 120000);
     console.log(`a 300 KB paste in the page: ${outcome} after ${Date.now() - started} ms`);
-    if (outcome !== 'answered') {
-      assert.deepEqual(await closeCodes(visitor.page), [4003]);
-      await visitor.page.click('#again');
-      await startUp(visitor.page);
-    }
+    assert.equal(outcome, 'answered');
+    // The answers filled the terminal's scrollback, where rows no longer count up; cleared, the
+    // rows of what follows can be told apart again.
+    await visitor.page.evaluate(() => window.dorvishTerminal.clear());
     assert.match(await leave(visitor.page), /Goodbye! See you later!/);
     assert.equal((await closeCodes(visitor.page)).at(-1), 1000);
     await visitor.context.close();
