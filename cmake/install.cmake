@@ -137,6 +137,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # socat serves Dorvish over TCP; dorvish-web's server runs on python3-aiohttp (with Debian's
 # python3). The program itself needs neither.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-aiohttp, socat")
+# The SSH door runs Debian's sshd, but only once the operator opens it (dorvish-ssh-setup): a
+# Recommends would install and start the machine's own sshd with every copy of the game.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "openssh-server")
 # Debian wants directories 0755 and no group-writable files whatever the umask of the build.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
