@@ -1,7 +1,8 @@
 // The terminal page of Dorvish: an xterm.js terminal joined to one conversation. The page is
 // held one of two ways, as its <meta name="dorvish-way"> says:
 //   socket   served by dorvish-web: a WebSocket on the page's own address carries keys there
-//            and output here, unchanged both ways (websocketd runs the program in binary mode);
+//            and output here, unchanged both ways (binary messages, which dorvish-web passes to
+//            and from the program's pipes as they are);
 //   in-page  the static site: the program itself, compiled to WebAssembly (dorvish.js and
 //            dorvish.wasm beside this page), runs in the page, its files in memory and the name
 //            file in the browser's storage.
