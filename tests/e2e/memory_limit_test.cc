@@ -48,9 +48,7 @@ LimitedRun RunLimited(const std::string& dir, const std::function<void()>& setup
   }
   close(to_child[0]);
   close(from_child[1]);
-  const char input[] = "yes\nbye\n";
-  if (write(to_child[1], input, sizeof input - 1) < 0) {
-  }
+  e2e::WriteToChild(to_child[1], "yes\nbye\n");
   close(to_child[1]);
   // Everything it writes, for at most ten seconds.
   for (int waited = 0; waited < 10000;) {

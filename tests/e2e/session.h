@@ -97,6 +97,23 @@ class WorkDir {
   std::string path_;
 };
 
+// Writes the bytes to a child's input as far as it takes them. A program that has already
+// ended (a refused file, too little memory) has closed its input: the write then fails with
+// EPIPE instead of killing the whole test binary with SIGPIPE, silently, its output unflushed.
+inline void WriteToChild(int fd, const std::string& bytes) {
+  struct sigaction ignore {
+  }, saved{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &saved);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
+    if (w <= 0) break;
+    done += static_cast<size_t>(w);
+  }
+  sigaction(SIGPIPE, &saved, nullptr);
+}
+
 // One run of the program. Under a pty the test sees exactly what a terminal user sees.
 class Session {
  public:
@@ -157,21 +174,7 @@ class Session {
   }
 
   // Sends bytes as if typed.
-  // A program that has already ended (a refused file, say) closes its input: the write then
-  // fails with EPIPE instead of killing the test with SIGPIPE.
-  void Type(const std::string& keys) {
-    struct sigaction ignore {
-    }, saved{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGPIPE, &ignore, &saved);
-    size_t done = 0;
-    while (done < keys.size()) {
-      ssize_t w = write(in_fd_, keys.data() + done, keys.size() - done);
-      if (w <= 0) break;
-      done += static_cast<size_t>(w);
-    }
-    sigaction(SIGPIPE, &saved, nullptr);
-  }
+  void Type(const std::string& keys) { WriteToChild(in_fd_, keys); }
 
   // Closes our end of the program's standard output (pipe mode only): its next write fails.
   void CloseOutput() {
