@@ -6,12 +6,13 @@ import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { WAIT_MS, sleep, until } from './wait.mjs';
+
+export { WAIT_MS, sleep, until };
 
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
 const { chromium } = require('playwright-core');
 
-export const WAIT_MS = 20000;
-export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export function launchBrowser() {
   return chromium.launch({
@@ -23,16 +24,6 @@ export function launchBrowser() {
   });
 }
 
-// Polls `check` until it returns something truthy; fails after `ms`.
-export async function until(what, check, ms = WAIT_MS) {
-  const deadline = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) assert.fail(`timed out after ${ms} ms waiting for ${what}`);
-    await sleep(20);
-  }
-}
 
 const contentTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',

@@ -7,27 +7,18 @@ import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { WAIT_MS, sleep, until } from './wait.mjs';
+
+export { WAIT_MS, sleep, until };
 
 export const prefix = process.env.DORVISH_WEB_PREFIX;
 assert.ok(prefix, 'DORVISH_WEB_PREFIX must name the install prefix');
 export const command = process.env.DORVISH_WEB_COMMAND || path.join(prefix, 'bin', 'dorvish-web');
-export const WAIT_MS = 20000;
 
 const scratchDirs = [];
 process.on('exit', () => { for (const dir of scratchDirs) fs.rmSync(dir, { recursive: true, force: true }); });
 
-export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Polls `check` until it returns something truthy; fails after `ms`.
-export async function until(what, check, ms = WAIT_MS) {
-  const deadline = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) assert.fail(`timed out after ${ms} ms waiting for ${what}`);
-    await sleep(50);
-  }
-}
 
 export function freePort() {
   return new Promise((resolve, reject) => {
