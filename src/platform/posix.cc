@@ -263,12 +263,12 @@ uint64_t ResourceLimitRoom() {
 }
 
 // The non-empty pieces of text between the separators.
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> pieces;
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
   size_t at = 0;
   while (at < text.size()) {
     size_t end = text.find(separator, at);
-    if (end == std::string::npos) end = text.size();
+    if (end == std::string_view::npos) end = text.size();
     if (end > at) pieces.push_back(text.substr(at, end - at));
     at = end + 1;
   }
@@ -285,40 +285,43 @@ uint64_t CgroupRoom() {
     return kNoLimit;
   // "ID:CONTROLLERS:PATH": the unified one has ID 0 and no controllers.
   std::string unified_path, memory_path;
-  for (const std::string& line : Split(cgroups, '\n')) {
+  for (std::string_view line : Split(cgroups, '\n')) {
     size_t first = line.find(':');
-    size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-    if (second == std::string::npos) continue;
-    std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
-    std::string path = line.substr(second + 1);
+    size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+    if (second == std::string_view::npos) continue;
+    std::string controllers = "," + std::string(line.substr(first + 1, second - first - 1)) + ",";
+    std::string path(line.substr(second + 1));
     if (line.compare(0, first, "0") == 0 && controllers == ",,") unified_path = path;
     if (controllers.find(",memory,") != std::string::npos) memory_path = path;
   }
   uint64_t room = kNoLimit;
   // mountinfo: ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS [OPTIONAL...] - TYPE SOURCE SUPER_OPTIONS
-  for (const std::string& line : Split(mounts, '\n')) {
-    std::vector<std::string> f = Split(line, ' ');
+  for (std::string_view line : Split(mounts, '\n')) {
+    // Only cgroup mounts matter; most lines are others, and cutting each into fields was most
+    // of the start-up's cost of this figure.
+    if (line.find(" - cgroup") == std::string_view::npos) continue;
+    std::vector<std::string_view> f = Split(line, ' ');
     size_t dash = 6;
     while (dash < f.size() && f[dash] != "-") ++dash;
     if (dash + 1 >= f.size()) continue;
-    const std::string& type = f[dash + 1];
+    const std::string_view type = f[dash + 1];
     const char *limit_file, *use_file;
     std::string path;
     if (type == "cgroup2" && !unified_path.empty()) {
       limit_file = "/memory.max", use_file = "/memory.current", path = unified_path;
     } else if (type == "cgroup" && dash + 3 < f.size() &&
-               ("," + f[dash + 3] + ",").find(",memory,") != std::string::npos && !memory_path.empty()) {
+               ("," + std::string(f[dash + 3]) + ",").find(",memory,") != std::string::npos && !memory_path.empty()) {
       limit_file = "/memory.limit_in_bytes", use_file = "/memory.usage_in_bytes", path = memory_path;
     } else {
       continue;
     }
     // The cgroup's directory: its path below the mount's root, under the mount point.
-    const std::string& root = f[3];
+    const std::string_view root = f[3];
     if (root != "/") {
       if (path.compare(0, root.size(), root) != 0) continue;
       path = path.substr(root.size());
     }
-    std::string mount_point = f[4];
+    const std::string mount_point(f[4]);
     std::string dir = mount_point + (path == "/" ? "" : path);
     for (;;) {
       uint64_t limit, used;
