@@ -746,8 +746,8 @@ def check_forwarding(env, sshd, uid):
 
     for what, flag, socks in [("-L", "L", False), ("-D", "D", True)]:
         port = free_port()
-        spec = f"{port}:127.0.0.1:{target}" if flag == "L" else str(port)
-        c = Client(env, sshd, ["-N", f"-{flag}", spec], tty=False, stdin_data=None)
+        forward = f"{port}:127.0.0.1:{target}" if flag == "L" else str(port)
+        c = Client(env, sshd, ["-N", f"-{flag}", forward], tty=False, stdin_data=None)
         # The client listens only once it is logged in, so a listening port shows it got that far.
         listening = until(lambda: tunnel_answers_ready(port), 10)
         answered = tunnel_answers(port, socks)
