@@ -264,18 +264,10 @@ class Client:
 
     def expect(self, needle, timeout=20):
         """Waits for needle after the last match; returns the time it appeared, or None."""
-        deadline = time.monotonic() + timeout
-        while True:
-            at = self.out.find(needle, self.mark)
-            if at >= 0:
-                self.mark = at + len(needle)
-                return time.monotonic()
-            left = deadline - time.monotonic()
-            if left <= 0 or (self.proc.poll() is not None and not self.pump(0.2)):
-                return None
-            self.pump(min(left, 0.5))
+        return time.monotonic() if self.expect_any([needle], timeout) is not None else None
 
     def expect_any(self, needles, timeout=20):
+        """Waits for the first of needles after the last match; returns it, or None."""
         deadline = time.monotonic() + timeout
         while True:
             hits = [(self.out.find(n, self.mark), n) for n in needles]
