@@ -399,6 +399,12 @@ def gone(pid):
         return True
 
 
+def nothing_left(sshd, uid, timeout):
+    """True once, within timeout seconds, the account has no process left and the door no
+    conversation directory."""
+    return until(lambda: not processes_of(uid) and not sshd.conversation_dirs(), timeout)
+
+
 def read_name_file(sshd):
     dirs = sshd.conversation_dirs()
     if len(dirs) != 1:
@@ -574,7 +580,7 @@ def check_conversation(env, sshd, uid):
     status = c.wait()
     check(status == 0 and c.terminal_restored(), "BYE: the client ends with status 0 and its terminal as it was",
           f"status {status}")
-    check(until(lambda: not processes_of(uid) and not sshd.conversation_dirs(), 10),
+    check(nothing_left(sshd, uid, 10),
           "BYE: no process and no directory left",
           f"{[command_line(p) for p in processes_of(uid)]} {sshd.conversation_dirs()}")
     c.close()
@@ -614,7 +620,7 @@ def check_interrupted(env, sshd, uid):
         else:
             c.type(key)
         status = c.wait()
-        clean = until(lambda: not processes_of(uid) and not sshd.conversation_dirs(), 10)
+        clean = nothing_left(sshd, uid, 10)
         good = clean and (key is None or (status is not None and c.terminal_restored())) and \
             (not observe or saved == b"Bob\r\n") and GOODBYE not in c.out
         check(good, f"{what} mid-line: the conversation ends, no process and no directory left" +
@@ -642,7 +648,7 @@ def check_ctrl_z(env, sshd, uid):
     replied = c.expect(b"\r\n- ", 10) is not None and c.expect(b"\r\n>", 10) is not None
     left = c.leave() and c.wait() == 0
     check(going_on and replied and left and c.terminal_restored() and
-          until(lambda: not processes_of(uid) and not sshd.conversation_dirs(), 10),
+          nothing_left(sshd, uid, 10),
           "Ctrl-Z mid-line: the conversation goes on to a reply and BYE, and leaves nothing",
           visible(c.out[-500:]))
     c.close()
@@ -696,7 +702,7 @@ def check_without_terminal(env, sshd, uid):
         out, err = c.communicate()
         check(c.proc.returncode == 255 and b"Permission denied" in err and BANNER not in out and
               b"SHELL-42" not in out, f"{what}: refused", visible(out + err))
-    check(until(lambda: not processes_of(uid) and not sshd.conversation_dirs(), 10),
+    check(nothing_left(sshd, uid, 10),
           "after those: no process and no directory left")
 
 
@@ -770,7 +776,7 @@ def check_forwarding(env, sshd, uid):
     master.type(b"\x03")
     master.wait()
     master.close()
-    check(until(lambda: not processes_of(uid) and not sshd.conversation_dirs(), 10),
+    check(nothing_left(sshd, uid, 10),
           "after those: no process and no directory left")
 
 
@@ -859,7 +865,7 @@ def check_fifty(env, sshd, uid):
     check(figures["done"] == FIFTY and at_once == FIFTY and not figures["errors"],
           f"{FIFTY} visitors at once ({at_once} conversations held together), each to the goodbye: {figures['done']}",
           "\n".join(figures["errors"][:10]))
-    check(until(lambda: not processes_of(uid) and not sshd.conversation_dirs(), 20),
+    check(nothing_left(sshd, uid, 20),
           f"after the {FIFTY}: no process and no directory left")
     if figures["first"] and figures["reply"]:
         first, reply = figures["first"], figures["reply"]
@@ -910,7 +916,7 @@ def check_liveness(env, uid):
     reached = c.expect(b"- Are you Bob? ") is not None
     os.kill(c.proc.pid, signal.SIGSTOP)
     try:
-        dropped = until(lambda: not processes_of(uid) and not sshd.conversation_dirs(), 20)
+        dropped = nothing_left(sshd, uid, 20)
     finally:
         os.kill(c.proc.pid, signal.SIGCONT)
     status = c.wait()
@@ -942,7 +948,7 @@ def check_limits(env, uid):
     fifth.close()
     ended = [c.wait(20) for c in held]
     check(all(s is not None for s in ended) and all(c.terminal_restored() for c in held) and
-          until(lambda: not processes_of(uid) and not sshd.conversation_dirs(), 10),
+          nothing_left(sshd, uid, 10),
           "the idle limit: quiet conversations are closed, the clients' terminals put back, nothing left",
           f"statuses {ended} left {[command_line(p) for p in processes_of(uid)]}")
     for c in held:
@@ -975,7 +981,7 @@ def check_per_source(env, sshd, uid):
             c.type(b"\x03")
         c.wait()
         c.close()
-    check(until(lambda: not processes_of(uid) and not sshd.conversation_dirs(), 10),
+    check(nothing_left(sshd, uid, 10),
           "after those: no process and no directory left")
 
 
