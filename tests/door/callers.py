@@ -62,21 +62,23 @@ async def crowd(args):
     everyone = asyncio.Event()
     count = [0]
 
+    def settled():
+        """One more caller greeted or given up on; the last of them lets everyone go on."""
+        count[0] += 1
+        if count[0] == args.callers:
+            everyone.set()
+
     async def caller(i):
         try:
             s = await connect(args.address)
         except (OSError, asyncio.TimeoutError) as e:
-            count[0] += 1
-            if count[0] == args.callers:
-                everyone.set()
+            settled()
             return f"connecting: {e or 'timed out'}"
         try:
             got = await s.wait_for([NAME_PROMPT], args.greet_timeout)
             if got == 0:
                 greeted_at[i] = time.monotonic() - t0
-            count[0] += 1
-            if count[0] == args.callers:
-                everyone.set()
+            settled()
             if got != 0:
                 return f"not greeted: {got}"
             # Nobody answers until every caller has been greeted, so all are held at once.
