@@ -5,11 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,48 +23,21 @@ namespace {
 constexpr uint64_t kMiB = 1024 * 1024;
 
 struct LimitedRun {
-  int status = -1;     // the exit status, -1 when it did not exit by itself
+  int status = -1;     // the exit status, 128 + n after signal n, -1 when it did not end in time
   std::string output;  // standard output and standard error together
 };
 
 // Runs the program in dir on a short conversation, after setup ran in the child.
 LimitedRun RunLimited(const std::string& dir, const std::function<void()>& setup) {
-  int to_child[2], from_child[2];
+  e2e::Session s;
+  s.ErrorsToOutput();
+  s.BeforeExec(setup);
+  s.Start(dir, e2e::Session::Mode::kPipe);
+  s.Type("yes\nbye\n");
+  s.CloseInput();
   LimitedRun run;
-  if (pipe(to_child) != 0 || pipe(from_child) != 0) return run;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(to_child[0], 0);
-    dup2(from_child[1], 1);
-    dup2(from_child[1], 2);
-    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) close(fd);
-    if (chdir(dir.c_str()) != 0) _exit(120);
-    setup();
-    execl(DORVISH_BINARY, DORVISH_BINARY, static_cast<char*>(nullptr));
-    _exit(121);
-  }
-  close(to_child[0]);
-  close(from_child[1]);
-  e2e::WriteToChild(to_child[1], "yes\nbye\n");
-  close(to_child[1]);
-  // Everything it writes, for at most ten seconds.
-  for (int waited = 0; waited < 10000;) {
-    struct pollfd p {
-      from_child[0], POLLIN, 0
-    };
-    if (poll(&p, 1, 100) == 0) {
-      waited += 100;
-      continue;
-    }
-    char buf[4096];
-    ssize_t n = read(from_child[0], buf, sizeof buf);
-    if (n <= 0) break;
-    run.output.append(buf, static_cast<size_t>(n));
-  }
-  close(from_child[0]);
-  kill(pid, SIGKILL);
-  int st = 0;
-  if (waitpid(pid, &st, 0) == pid && WIFEXITED(st)) run.status = WEXITSTATUS(st);
+  run.status = s.Finish(10000);
+  run.output = s.Output();
   return run;
 }
 
@@ -193,7 +163,8 @@ TEST_F(MemoryLimitTest, TooLittleMemoryEndsWithAReport) {
             << where;
         break;
       case 127: ++ended[3]; break;  // the dynamic loader could not map libc: before the program
-      default: ADD_FAILURE() << "status " << run.status << " (-1: ended by a signal) under " << where;
+      default:
+        ADD_FAILURE() << "status " << run.status << " (128 + n: ended by signal n; -1: no end in time) under " << where;
     }
   }
   std::printf("conversed %d, Insufficient memory %d, out of memory %d, loader refused %d\n", ended[0], ended[1],

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <system_error>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -131,6 +132,11 @@ class Session {
 
   // Standard error of the next Start goes to this file (default: the test's own).
   void RedirectErrorsTo(const std::string& path) { stderr_path_ = path; }
+  // Standard error of the next Start goes where its standard output goes, into Output().
+  void ErrorsToOutput() { child_.errors_to_output = true; }
+  // The next Start runs setup in the child, in dir, just before the program (a limit, a cgroup
+  // to join); setup may end the child with a status of its own.
+  void BeforeExec(std::function<void()> setup) { child_.before_exec = std::move(setup); }
   // The next Start runs the program under this limit on the size of the files it writes.
   void LimitFileSize(rlim_t bytes) { child_.file_size_limit = bytes; }
   // The next Start runs the program as this user and group (the test must be root).
@@ -257,6 +263,8 @@ class Session {
     bool switch_user = false;
     uid_t uid = 0;
     gid_t gid = 0;
+    bool errors_to_output = false;
+    std::function<void()> before_exec;
   };
 
   [[noreturn]] void Exec(const std::string& dir, const std::string& binary) const {
@@ -269,6 +277,7 @@ class Session {
       int fd = open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd >= 0) dup2(fd, 2);
     }
+    if (child_.errors_to_output) dup2(1, 2);
     if (child_.switch_user && (setgroups(0, nullptr) != 0 || setgid(child_.gid) != 0 || setuid(child_.uid) != 0)) {
       _exit(122);
     }
@@ -278,6 +287,7 @@ class Session {
       };
       setrlimit(RLIMIT_FSIZE, &fsize);
     }
+    if (child_.before_exec) child_.before_exec();
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(121);
   }
