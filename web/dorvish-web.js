@@ -77,12 +77,12 @@
     '\u2013': '-', '\u2014': '-', '\u2212': '-',
     '\u2026': '...', '\u00a0': ' ',
   };
+  const typographic = new RegExp(`[${Object.keys(plainPunctuation).join('')}]`, 'g');
   function keysFor(data) {
     return data
       .replace(/\x1b(?:\[[\x30-\x3f]*[\x20-\x2f]*[\x40-\x7e]|O[\s\S]|[^[O])/g, '')
       .replace(/\x1b/g, '')
-      .replace(/[\u2018\u2019\u201a\u2032\u201c\u201d\u201e\u2033\u2013\u2014\u2212\u2026\u00a0]/g,
-        (c) => plainPunctuation[c])
+      .replace(typographic, (c) => plainPunctuation[c])
       .replace(/\x7f/g, '\b');
   }
 
