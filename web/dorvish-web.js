@@ -60,8 +60,9 @@
     // than at the next frame.
     fitToBox();
   }
-  function showEnd(reason, why) {
-    showStatus('Conversation ended', 'ended', reason, why);
+  // The conversation is over (or never began): the button to start again takes the keys.
+  function showEnd(reason, why, title = 'Conversation ended') {
+    showStatus(title, 'ended', reason, why);
     againButton.focus();
   }
 
@@ -76,12 +77,12 @@
     '\u2013': '-', '\u2014': '-', '\u2212': '-',
     '\u2026': '...', '\u00a0': ' ',
   };
+  const typographic = new RegExp(`[${Object.keys(plainPunctuation).join('')}]`, 'g');
   function keysFor(data) {
     return data
       .replace(/\x1b(?:\[[\x30-\x3f]*[\x20-\x2f]*[\x40-\x7e]|O[\s\S]|[^[O])/g, '')
       .replace(/\x1b/g, '')
-      .replace(/[\u2018\u2019\u201a\u2032\u201c\u201d\u201e\u2033\u2013\u2014\u2212\u2026\u00a0]/g,
-        (c) => plainPunctuation[c])
+      .replace(typographic, (c) => plainPunctuation[c])
       .replace(/\x7f/g, '\b');
   }
 
@@ -143,8 +144,7 @@
         socket = null;
         if (!opened) {
           const [reason, why] = await whyNoConnection();
-          showStatus('Could not connect', 'ended', reason, why);
-          againButton.focus();
+          showEnd(reason, why, 'Could not connect');
           return;
         }
         const [reason, why] = closeReasons[event.code] || ['the server is gone', 'gone'];
@@ -311,8 +311,7 @@
       s.ended = true;
       s.flush();
       const text = String((what && what.message) || what || 'unknown fault').split('\n')[0];
-      showStatus('Dorvish stopped unexpectedly', 'ended', text, 'crashed');
-      againButton.focus();
+      showEnd(text, 'crashed', 'Dorvish stopped unexpectedly');
     }
     window.addEventListener('error', (event) => {
       if (crashed(event.error || event.message)) event.preventDefault();
@@ -327,8 +326,7 @@
       try {
         await loadOnce();
       } catch (error) {
-        showStatus('Could not start Dorvish', 'ended', String(error.message || error), 'no-load');
-        againButton.focus();
+        showEnd(String(error.message || error), 'no-load', 'Could not start Dorvish');
         return;
       }
       const s = newSession();

@@ -8,28 +8,19 @@
 // can be watched); DORVISH_WEB_OUT is where the screenshot goes. Every wait is bounded.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import {
   WAIT_MS, startServer, stopServer, running, until, leftovers, visitorDirs, processesOf, programsOf,
 } from './server_support.mjs';
-
-const require = createRequire(new URL('../../web/package.json', import.meta.url));
-const { chromium } = require('playwright-core');
+import { launchBrowser } from './page_driver.mjs';
 
 const outDir = process.env.DORVISH_WEB_OUT || process.cwd();
 
 let browser;
 before(async () => {
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-    timeout: WAIT_MS,
-  });
+  browser = await launchBrowser();
 });
 after(async () => {
   if (browser) await browser.close();

@@ -8,14 +8,10 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
-import os from 'node:os';
 import path from 'node:path';
+import { prefix, command, freePort, scratchDir } from './server_support.mjs';
 
-const prefix = process.env.DORVISH_WEB_PREFIX;
-assert.ok(prefix, 'DORVISH_WEB_PREFIX must name the install prefix');
-const command = process.env.DORVISH_WEB_COMMAND || path.join(prefix, 'bin', 'dorvish-web');
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvish-web-command-'));
-process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
+const scratch = scratchDir('dorvish-web-command-');
 
 // A copy of the install without its page.
 function installWithoutPage() {
@@ -111,10 +107,7 @@ for (const c of tmpCases) {
     if (c.mode) fs.chmodSync(tmp, c.mode);
     const tmpdir = c.tmp ? c.tmp(tmp) : tmp;
     const before = fs.readdirSync(tmp).sort();
-    const probe = net.createServer();
-    await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
-    const port = probe.address().port;
-    await new Promise((resolve) => probe.close(resolve));
+    const port = await freePort();
     const result = run(['--port', String(port)], { env: { TMPDIR: tmpdir } });
     assert.equal(result.status, 1, JSON.stringify(result));
     assert.match(result.stderr, new RegExp(`^dorvish-web: ${c.stderr.source}\n$`));
