@@ -739,7 +739,6 @@ constexpr uint16_t SieveBitOf(std::string_view alternative) {
 struct Alternative {
   std::string_view text;  // words joined by "_", or @NAME
   int8_t wordClass;       // index into kWordClasses, or -1 for words
-  uint16_t sieveBit;      // as by SieveBitOf
 };
 
 struct Element {
@@ -864,8 +863,7 @@ constexpr RuleTable<R, E, A> Compile(const std::string_view (&rows)[R]) {
       element.firstAlternative = static_cast<uint16_t>(a);
       for (std::string_view choice = token; !choice.empty();) {
         const std::string_view text = NextAlternative(choice);
-        table.alternatives[a++] = {text, text[0] == '@' ? WordClassIndex(text.substr(1)) : int8_t{-1},
-                                   SieveBitOf(text)};
+        table.alternatives[a++] = {text, text[0] == '@' ? WordClassIndex(text.substr(1)) : int8_t{-1}};
         element.heads |= HeadsOf(text);
         SiftAlternative(element.sieve, text);
         ++element.alternatives;
