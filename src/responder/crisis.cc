@@ -765,11 +765,13 @@ constexpr std::string_view NextToken(std::string_view& rest) {
   return token;
 }
 
-constexpr std::string_view NextAlternative(std::string_view& choice) {
-  const size_t bar = choice.find('|');
-  const std::string_view alternative = choice.substr(0, bar);
-  choice.remove_prefix(bar == std::string_view::npos ? choice.size() : bar + 1);
-  return alternative;
+// The text of rest up to mark ("|" between alternatives, "_" between an alternative's words),
+// taken off rest with the mark.
+constexpr std::string_view NextPart(std::string_view& rest, char mark) {
+  const size_t at = rest.find(mark);
+  const std::string_view part = rest.substr(0, at);
+  rest.remove_prefix(at == std::string_view::npos ? rest.size() : at + 1);
+  return part;
 }
 
 constexpr int8_t WordClassIndex(std::string_view name) {
@@ -820,7 +822,7 @@ constexpr Sizes SizesOf(const std::string_view (&rules)[N]) {
     for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
       if (token[0] == '~' || token == "!") continue;
       ++sizes.elements;
-      for (std::string_view choice = token; !choice.empty(); NextAlternative(choice)) ++sizes.alternatives;
+      for (std::string_view choice = token; !choice.empty(); NextPart(choice, '|')) ++sizes.alternatives;
     }
   }
   return sizes;
@@ -862,7 +864,7 @@ constexpr RuleTable<R, E, A> Compile(const std::string_view (&rows)[R]) {
       if (element.optional) token.remove_suffix(1);
       element.firstAlternative = static_cast<uint16_t>(a);
       for (std::string_view choice = token; !choice.empty();) {
-        const std::string_view text = NextAlternative(choice);
+        const std::string_view text = NextPart(choice, '|');
         table.alternatives[a++] = {text, text[0] == '@' ? WordClassIndex(text.substr(1)) : int8_t{-1}};
         element.heads |= HeadsOf(text);
         SiftAlternative(element.sieve, text);
@@ -1098,12 +1100,8 @@ int Take(Words& words, const Alternative& alternative, int w) {
   const char head = alternative.text[0];
   if (head != '$' && head != '#' && (w >= words.count || words.letters[words.start[w]] != head)) return -1;
   int taken = 0;
-  std::string_view rest = alternative.text;
-  while (!rest.empty()) {
-    size_t join = 0;
-    while (join < rest.size() && rest[join] != '_') ++join;
-    const std::string_view part = rest.substr(0, join);
-    rest.remove_prefix(join == rest.size() ? join : join + 1);
+  for (std::string_view rest = alternative.text; !rest.empty();) {
+    const std::string_view part = NextPart(rest, '_');
     if (part == "$") {
       if (w + taken != words.count) return -1;
       continue;
