@@ -884,8 +884,10 @@ constexpr RuleTable<R, E, A> Compile(const std::string_view (&rows)[R]) {
     }
     if (fewest > static_cast<int>(kSieveBits)) RowNeedsNoElement();
     const Sieve& rarest = table.elements[rule.firstElement + rule.rarest].sieve;
-    for (uint32_t bit = 0; bit < kSieveBits; ++bit) {
-      if ((rarest[bit / 64] >> (bit % 64)) & 1) table.rulesByBit[bit][r / 64] |= uint64_t{1} << (r % 64);
+    for (int i = 0; i < kSieveWords; ++i) {
+      for (uint64_t bits = rarest[i]; bits != 0; bits &= bits - 1) {
+        table.rulesByBit[i * 64 + std::countr_zero(bits)][r / 64] |= uint64_t{1} << (r % 64);
+      }
     }
   }
   return table;
