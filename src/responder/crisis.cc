@@ -10,9 +10,11 @@
 
 namespace responder {
 
-// Never defined: the rule tables are compiled at compile time, where a call to this stops the
-// build at a class name that is not in the table.
+// Never defined: the rule tables are compiled at compile time, where a call to one of these
+// stops the build at a class name that is not in the table, or at a row with no element it
+// needs (which the sieve could never pick out).
 void UnknownWordClass();
+void RowNeedsNoElement();
 
 namespace {
 
@@ -703,8 +705,8 @@ constexpr bool DropsItsG(std::string_view word) { return word.size() >= 5 && wor
 // A line's words are also kept as a sieve of 512 bits, one set for each word by a hash of its
 // letters with a run of one letter counted once, so that DIEEE and DIE, KILING and KILLING set
 // the same bit. Each element knows the bits its words set; a row is tried only when each of
-// its elements shares a bit with the line's sieve, so most lines are ruled out of most rows by
-// a few ANDs.
+// its elements shares a bit with the line's sieve. The rows are found from the line's bits, so
+// the many rows that share no word with a line are never looked at.
 constexpr uint32_t kSieveBits = 512;
 constexpr int kSieveWords = kSieveBits / 64;
 using Sieve = std::array<uint64_t, kSieveWords>;
@@ -737,7 +739,6 @@ constexpr uint16_t SieveBitOf(std::string_view alternative) {
 struct Alternative {
   std::string_view text;  // words joined by "_", or @NAME
   int8_t wordClass;       // index into kWordClasses, or -1 for words
-  uint16_t sieveBit;      // as by SieveBitOf
 };
 
 struct Element {
@@ -764,11 +765,13 @@ constexpr std::string_view NextToken(std::string_view& rest) {
   return token;
 }
 
-constexpr std::string_view NextAlternative(std::string_view& choice) {
-  const size_t bar = choice.find('|');
-  const std::string_view alternative = choice.substr(0, bar);
-  choice.remove_prefix(bar == std::string_view::npos ? choice.size() : bar + 1);
-  return alternative;
+// The text of rest up to mark ("|" between alternatives, "_" between an alternative's words),
+// taken off rest with the mark.
+constexpr std::string_view NextPart(std::string_view& rest, char mark) {
+  const size_t at = rest.find(mark);
+  const std::string_view part = rest.substr(0, at);
+  rest.remove_prefix(at == std::string_view::npos ? rest.size() : at + 1);
+  return part;
 }
 
 constexpr int8_t WordClassIndex(std::string_view name) {
@@ -819,7 +822,7 @@ constexpr Sizes SizesOf(const std::string_view (&rules)[N]) {
     for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
       if (token[0] == '~' || token == "!") continue;
       ++sizes.elements;
-      for (std::string_view choice = token; !choice.empty(); NextAlternative(choice)) ++sizes.alternatives;
+      for (std::string_view choice = token; !choice.empty(); NextPart(choice, '|')) ++sizes.alternatives;
     }
   }
   return sizes;
@@ -827,9 +830,13 @@ constexpr Sizes SizesOf(const std::string_view (&rules)[N]) {
 
 template <size_t R, size_t E, size_t A>
 struct RuleTable {
+  static constexpr size_t kRuleWords = (R + 63) / 64;
   std::array<Rule, R> rules{};
   std::array<Element, E> elements{};
   std::array<Alternative, A> alternatives{};
+  // For each sieve bit, the rows whose rarest element holds it, one bit a row: a line's few
+  // bits pick out the rows worth trying without a look at the others.
+  std::array<std::array<uint64_t, kRuleWords>, kSieveBits> rulesByBit{};
 };
 
 template <size_t E, size_t A, size_t R>
@@ -857,9 +864,8 @@ constexpr RuleTable<R, E, A> Compile(const std::string_view (&rows)[R]) {
       if (element.optional) token.remove_suffix(1);
       element.firstAlternative = static_cast<uint16_t>(a);
       for (std::string_view choice = token; !choice.empty();) {
-        const std::string_view text = NextAlternative(choice);
-        table.alternatives[a++] = {text, text[0] == '@' ? WordClassIndex(text.substr(1)) : int8_t{-1},
-                                   SieveBitOf(text)};
+        const std::string_view text = NextPart(choice, '|');
+        table.alternatives[a++] = {text, text[0] == '@' ? WordClassIndex(text.substr(1)) : int8_t{-1}};
         element.heads |= HeadsOf(text);
         SiftAlternative(element.sieve, text);
         ++element.alternatives;
@@ -874,6 +880,13 @@ constexpr RuleTable<R, E, A> Compile(const std::string_view (&rows)[R]) {
       if (!element.optional && bits < fewest) {
         fewest = bits;
         rule.rarest = static_cast<uint8_t>(i);
+      }
+    }
+    if (fewest > static_cast<int>(kSieveBits)) RowNeedsNoElement();
+    const Sieve& rarest = table.elements[rule.firstElement + rule.rarest].sieve;
+    for (int i = 0; i < kSieveWords; ++i) {
+      for (uint64_t bits = rarest[i]; bits != 0; bits &= bits - 1) {
+        table.rulesByBit[i * 64 + std::countr_zero(bits)][r / 64] |= uint64_t{1} << (r % 64);
       }
     }
   }
@@ -988,17 +1001,34 @@ void SplitWords(const text::Text255& line, Words& words) {
 // False when some element the row needs has none of its words in the line.
 template <typename Table>
 bool MayMatch(const Words& words, const Table& table, const Rule& rule) {
-  const auto shares = [&](int e) {
+  for (int e = 0; e < rule.elements; ++e) {
     const Element& element = table.elements[rule.firstElement + e];
     uint64_t shared = 0;
     for (int i = 0; i < kSieveWords; ++i) shared |= element.sieve[i] & words.sieve[i];
-    return element.optional || shared != 0;
-  };
-  if (!shares(rule.rarest)) return false;
-  for (int e = 0; e < rule.elements; ++e) {
-    if (!shares(e)) return false;
+    if (!element.optional && shared == 0) return false;
   }
   return true;
+}
+
+// Calls visit on each row of table, in order, whose elements may all match the line, until
+// visit returns true; whether it did. The rows come from the line's sieve bits, so a row whose
+// rarest element has none of the line's words is never looked at.
+template <typename Table, typename Visit>
+bool AnyRow(const Words& words, const Table& table, Visit visit) {
+  std::array<uint64_t, Table::kRuleWords> rows{};
+  for (int i = 0; i < kSieveWords; ++i) {
+    for (uint64_t bits = words.sieve[i]; bits != 0; bits &= bits - 1) {
+      const auto& byBit = table.rulesByBit[i * 64 + std::countr_zero(bits)];
+      for (size_t r = 0; r < rows.size(); ++r) rows[r] |= byBit[r];
+    }
+  }
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (uint64_t bits = rows[r]; bits != 0; bits &= bits - 1) {
+      const Rule& rule = table.rules[r * 64 + std::countr_zero(bits)];
+      if (MayMatch(words, table, rule) && visit(rule)) return true;
+    }
+  }
+  return false;
 }
 
 // True when word is canon typed with some letters held down longer ("DIEEE", "WANNNA"), or, for
@@ -1072,12 +1102,8 @@ int Take(Words& words, const Alternative& alternative, int w) {
   const char head = alternative.text[0];
   if (head != '$' && head != '#' && (w >= words.count || words.letters[words.start[w]] != head)) return -1;
   int taken = 0;
-  std::string_view rest = alternative.text;
-  while (!rest.empty()) {
-    size_t join = 0;
-    while (join < rest.size() && rest[join] != '_') ++join;
-    const std::string_view part = rest.substr(0, join);
-    rest.remove_prefix(join == rest.size() ? join : join + 1);
+  for (std::string_view rest = alternative.text; !rest.empty();) {
+    const std::string_view part = NextPart(rest, '_');
     if (part == "$") {
       if (w + taken != words.count) return -1;
       continue;
@@ -1122,8 +1148,7 @@ bool MatchFrom(Words& words, const Table& table, const Rule& rule, int e, int fi
 bool Excused(Words& words, int from, int to) {
   if (!words.excusesFound) {
     words.excusesFound = true;
-    for (const Rule& rule : kExcluded.rules) {
-      if (!MayMatch(words, kExcluded, rule)) continue;
+    AnyRow(words, kExcluded, [&](const Rule& rule) {
       for (int w = 0; w < words.count && words.excused < kMaxExcused; ++w) {
         int end = 0;
         if (MatchFrom(words, kExcluded, rule, 0, w, w, false, end)) {
@@ -1132,7 +1157,8 @@ bool Excused(Words& words, int from, int to) {
           ++words.excused;
         }
       }
-    }
+      return false;
+    });
   }
   for (int x = 0; x < words.excused; ++x) {
     if (words.excusedFrom[x] < to && from < words.excusedTo[x]) return true;
@@ -1145,14 +1171,13 @@ bool Excused(Words& words, int from, int to) {
 bool SpeaksOfCrisis(const text::Text255& line) {
   Words words;
   SplitWords(line, words);
-  for (const Rule& rule : kCrisis.rules) {
-    if (!MayMatch(words, kCrisis, rule)) continue;
+  return AnyRow(words, kCrisis, [&](const Rule& rule) {
     for (int w = 0; w < words.count; ++w) {
       int end = 0;
       if (MatchFrom(words, kCrisis, rule, 0, w, w, !rule.strong, end)) return true;
     }
-  }
-  return false;
+    return false;
+  });
 }
 
 }  // namespace responder
