@@ -1,5 +1,6 @@
 // The real platform layer: POSIX terminal, signals, clock, files.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -173,6 +174,18 @@ int ReadInputByte() {
     if (previous != '\r') return '\r';  // a bare line feed is Enter over a pipe
     // A line feed right after a carriage return belongs to the same line end: drop it.
   }
+}
+
+bool InputByteWaiting() {
+  if (input_next < input_length || input_ended || resumed_after_stop) return true;
+  struct pollfd p {
+    STDIN_FILENO, POLLIN, 0
+  };
+  int r;
+  do r = poll(&p, 1, 0);
+  while (r < 0 && errno == EINTR);
+  // POLLIN, or a hang-up or error: either way a read answers at once.
+  return r > 0;
 }
 
 int WriteOutputByte(uint8_t byte) {

@@ -30,9 +30,9 @@ TEST_F(ReadLineTest, EditsAndEchoesByte) {
       {"abc\bd\r", "abd", "abc\b \bd"},
       {"abc\x18xy\r", "xy", "abc\b \b\b \b\b \bxy"},
       {"\x18z\r", "z", "z"},
-      // Controls (the quit key's 28 among them), tab, line feed, escape and DEL are ignored; a
-      // cursor key's printable bytes are stored.
-      {"a\tb\nc\x1b[Ad\x7f\x01\x1c\r", "abc[Ad", "abc[Ad"},
+      // Controls (the quit key's 28 among them), tab, line feed and DEL are ignored; a cursor
+      // key gives nothing at all (keyboard_test.cc has the keys terminals send).
+      {"a\tb\nc\x1b[Ad\x7f\x01\x1c\r", "abcd", "abcd"},
       {eighty.substr(0, 75) + "\bz\r", std::string(74, 'a') + "z", std::string(75, 'a') + "\b \bz"},
   };
   for (const Case& c : cases) {

@@ -105,6 +105,11 @@ const Case kCases[] = {
        return driver::InputLine.Str() + "|" + driver::ReplyLine.Str() + "|" + std::to_string(driver::QuitRequested) +
               std::to_string(driver::PendingQuestion) + driver::QuestionText.Str();
      }},
+    {"the input's pauses", [] { fake::PauseInputAt(1); },
+     [] {
+       fake::SetInput("\x1bx\r");
+       return console::ReadLine(10).Str();
+     }},
 };
 
 TEST(FakeReset, LeavesNothingOfAnEarlierTest) {
