@@ -55,22 +55,41 @@ TEST(Terminal, QuitKeyIsAnIgnoredByteAndTheConversationGoesOn) {
   EXPECT_TRUE(SameSettings(after, e2e::FreshTerminalSettings()));
 }
 
-TEST(Terminal, InterruptKeyEndsAtOnceWithoutSavingAndRestoresTheTerminal) {
+TEST(Terminal, InterruptKeyEndsTheLineAndAtOnceWithoutSavingAndRestoresTheTerminal) {
   WorkDir dir;
   e2e::WriteFile(dir.File("Dorvish.Nam"), "Bob\r\n");
   Session s;
   e2e::StartAtFirstPrompt(s, dir, Session::Mode::kTerminal, "no\rCarol\r");
   termios raw{};
   ASSERT_EQ(tcgetattr(s.MasterFd(), &raw), 0);
+  s.Type("abc");
+  ASSERT_TRUE(s.WaitFor("abc")) << s.Transcript();
   size_t before = s.Output().size();
   s.Type("\x03");
   EXPECT_EQ(s.Finish(), 255);
-  EXPECT_EQ(s.Output().size(), before) << "no message: " << s.Transcript();
+  // The line typed is ended, so the shell's prompt starts a line of its own; no message.
+  EXPECT_EQ(Visible(s.Output().substr(before)), Visible("\r\n")) << s.Transcript();
   EXPECT_EQ(e2e::ReadFile(dir.File("Dorvish.Nam")), "Bob\r\n");
   termios after{};
   ASSERT_EQ(tcgetattr(s.MasterFd(), &after), 0);
   EXPECT_FALSE(SameSettings(raw, after));
   EXPECT_TRUE(SameSettings(after, e2e::FreshTerminalSettings()));
+}
+
+// Over a pipe the output is left as it was: a script reading it gets no line the program did
+// not write.
+TEST(Pipe, InterruptEndsAtOnceWithNothingWritten) {
+  WorkDir dir;
+  e2e::WriteFile(dir.File("Dorvish.Nam"), "Bob\r\n");
+  Session s;
+  e2e::StartAtFirstPrompt(s, dir, Session::Mode::kPipe, "no\rCarol\r");
+  s.Type("abc");
+  ASSERT_TRUE(s.WaitFor("abc")) << s.Transcript();
+  size_t before = s.Output().size();
+  kill(s.Pid(), SIGINT);
+  EXPECT_EQ(s.Finish(), 255);
+  EXPECT_EQ(Visible(s.Output().substr(before)), "") << s.Transcript();
+  EXPECT_EQ(e2e::ReadFile(dir.File("Dorvish.Nam")), "Bob\r\n");
 }
 
 // Keys typed one at a time, as a person types them: the cursor keys give nothing, on the screen
