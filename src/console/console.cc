@@ -71,8 +71,14 @@ uint8_t ReadKey() {
 }
 
 Text255 ReadLine(int maxLength) {
+  Text255 typed;
+  return ReadLine(maxLength, typed);
+}
+
+Text255 ReadLine(int maxLength, Text255& typed) {
   const Text255 prompt = outputLine;
   Text255 line;
+  typed = "";
   for (;;) {
     const Keystroke key = ReadKeystroke();
     if (key.resumed) {
@@ -90,16 +96,19 @@ Text255 ReadLine(int maxLength) {
           line += static_cast<char>(ch);
           WriteByte(ch);
         }
+        typed += static_cast<char>(ch);
       } else if (ch == kBackspace) {
         if (!line.Empty()) {
           EraseOne();
           line.Truncate(line.Length() - 1);
         }
+        typed = line;
       } else if (ch == kCtrlX) {
         while (!line.Empty()) {
           line.Truncate(line.Length() - 1);
           EraseOne();
         }
+        typed = line;
       } else if (ch == kEnter || ch == kCtrlN) {
         return line;
       }
