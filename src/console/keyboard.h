@@ -17,8 +17,8 @@ struct PlainMark {
   std::string_view plain;
 };
 
-// Every mark read as plain, in code point order. The page sends its keys as typed, as UTF-8, and
-// relies on this being the whole table.
+// Every mark read as plain, in code point order. The same for every way in: the page can send
+// what the visitor types as UTF-8 and leave the marks to this table, which holds all it reads.
 inline constexpr PlainMark kPlainMarks[] = {
     {U'\u00A0', " "},    // no-break space
     {U'\u2013', "-"},    // en dash
