@@ -221,6 +221,9 @@ std::string ExecutablePath() {
 namespace {
 
 constexpr uint64_t kNoLimit = UINT64_MAX;
+// The older memory controller says "no limit" with a number near 2^63 (the largest count of
+// pages times the page size); no machine has 2^62 bytes to limit a program to.
+constexpr uint64_t kCgroupNoLimit = uint64_t{1} << 62;
 
 // The bytes left below a limit, none once it is reached.
 uint64_t Room(uint64_t limit, uint64_t used) { return limit > used ? limit - used : 0; }
@@ -245,8 +248,7 @@ bool KilobyteField(const std::string& text, const char* name, uint64_t& bytes) {
 // VmSize) and the data segment (RLIMIT_DATA against VmData, which is what the kernel counts
 // against it).
 uint64_t ResourceLimitRoom() {
-  std::string status;
-  if (ReadWholeFile("/proc/self/status", status) != 0) status.clear();
+  std::string status;  // read at the first limit found: most runs have none
   uint64_t room = kNoLimit;
   const struct {
     int resource;
@@ -255,6 +257,7 @@ uint64_t ResourceLimitRoom() {
   for (const auto& l : limits) {
     struct rlimit rl;
     if (getrlimit(l.resource, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY) continue;
+    if (status.empty() && ReadWholeFile("/proc/self/status", status) != 0) status.clear();
     uint64_t used = 0;
     KilobyteField(status, l.field, used);
     room = std::min<uint64_t>(room, Room(rl.rlim_cur, used));
@@ -278,7 +281,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 // What the memory cgroups of the process leave: the limit less the use at its own level and
 // at every level above it (a parent's limit holds for all below it). The unified hierarchy
 // names them memory.max and memory.current, the older memory controller memory.limit_in_bytes
-// and memory.usage_in_bytes (where "no limit" is a number near 2^63, which leaves room enough).
+// and memory.usage_in_bytes (where "no limit" is a number near 2^63: kCgroupNoLimit).
 uint64_t CgroupRoom() {
   std::string cgroups, mounts;
   if (ReadWholeFile("/proc/self/cgroup", cgroups) != 0 || ReadWholeFile("/proc/self/mountinfo", mounts) != 0)
@@ -324,8 +327,10 @@ uint64_t CgroupRoom() {
     const std::string mount_point(f[4]);
     std::string dir = mount_point + (path == "/" ? "" : path);
     for (;;) {
+      // The use is read only under a limit: most levels have none, and each file costs a few
+      // microseconds of the kernel's.
       uint64_t limit, used;
-      if (ReadNumberFile(dir + limit_file, limit) && ReadNumberFile(dir + use_file, used))
+      if (ReadNumberFile(dir + limit_file, limit) && limit < kCgroupNoLimit && ReadNumberFile(dir + use_file, used))
         room = std::min(room, Room(limit, used));
       if (dir.size() <= mount_point.size()) break;
       dir.resize(dir.rfind('/'));
@@ -345,10 +350,16 @@ uint64_t HostAvailable() {
   return static_cast<uint64_t>(si.freeram + si.bufferram) * si.mem_unit;
 }
 
-// What this process could allocate now: the machine's available memory, bounded by the
-// process's own resource limits and by its memory cgroups, so that a program run under a
-// limit shows that limit's room and not the host's.
-uint64_t OwnRoom() { return std::min({HostAvailable(), ResourceLimitRoom(), CgroupRoom()}); }
+// What this process could allocate: the machine's available memory, bounded by the process's
+// own resource limits and by its memory cgroups, so that a program run under a limit shows
+// that limit's room and not the host's. Worked out once, at the first figure asked for: the
+// start-up asks for both figures a moment apart, and each working-out reads /proc/meminfo,
+// /proc/self/cgroup, /proc/self/mountinfo and two files for every level of the cgroups, which
+// twice over was a good part of a short run's cost.
+uint64_t OwnRoom() {
+  static const uint64_t room = std::min({HostAvailable(), ResourceLimitRoom(), CgroupRoom()});
+  return room;
+}
 
 }  // namespace
 
