@@ -8,6 +8,8 @@ bool QuitRequested = false;
 uint8_t PendingQuestion = NoQuestion;
 Text255 QuestionText;
 bool InputSpeaksOfCrisis = false;
+bool GuestConversation = false;
+std::string GuestTemplates;
 
 void ResetConversationState() {
   InputLine = "";
@@ -16,6 +18,8 @@ void ResetConversationState() {
   PendingQuestion = NoQuestion;
   QuestionText = "";
   InputSpeaksOfCrisis = false;
+  GuestConversation = false;
+  GuestTemplates.clear();
 }
 
 }  // namespace driver

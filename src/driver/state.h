@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "text/text255.h"
 
@@ -22,6 +23,11 @@ extern Text255 QuestionText;     // the last question asked, without its trailin
 // it is read, from all that was typed of it: the characters past the 75 a line holds too. Every
 // decision about the line (the leaving guard, the name questions, the end, the turn) reads it.
 extern bool InputSpeaksOfCrisis;
+
+// A guest conversation (--guest): Dorvish.Nam and Dorvish.dat are read from a folder of templates
+// instead of the working directory and the name is kept in memory only, so no file is written.
+extern bool GuestConversation;
+extern std::string GuestTemplates;  // the folder --guest=DIR named; empty: the installed templates
 
 // Puts the state back as a fresh process has it (for tests and fuzz targets, which hold many
 // conversations in one process).
