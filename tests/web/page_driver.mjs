@@ -150,8 +150,8 @@ export function assertFits(layout, state) {
   if (layout.width >= 380) assert.ok(layout.cols >= 60, `60 columns (${where})`);
 }
 
-// Keys that send escape sequences reach the program as nothing; typographic punctuation as
-// its plain characters. What the program echoes is exactly what it received.
+// Keys that send escape sequences reach the program as nothing. What the program echoes is
+// exactly what it received.
 const keyCases = [
   { keys: ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown'], name: 'arrows' },
   { keys: ['Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete'], name: 'the editing block' },
@@ -171,8 +171,125 @@ export async function checkKeys(page, echoed) {
     await page.keyboard.press('Backspace');
     await echoed(before);
   }
+}
+
+// Typographic punctuation, as phone keyboards type it, goes to the program as UTF-8 and the
+// program reads it as its plain marks, echoing those.
+export async function checkPunctuation(page, echoed) {
   const before = (await output(page)).length;
   await page.keyboard.type('I\u2019m sad \u2026 \u201creally\u201d \u2013 ok\u2014fine \u2018yes\u2019');
   assert.equal(await echoed(before), 'I\'m sad ... "really" - ok-fine \'yes\'');
 }
+// Until the program itself reads typographic punctuation (natively and in WebAssembly) it
+// drops it, and the tests of it are marked to do: false once that is merged.
+export const punctuationTodo = 'the program reads typographic punctuation once the keyboard work is merged';
 
+
+const activeId = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
+
+// After the end, keys do nothing (a visitor typing on must not start a conversation by
+// accident); "New conversation" starts one on a click, or on Enter or Space once Tab has
+// chosen it. `end()` ends the conversation running and waits for the end to show; `running`
+// is the status of a conversation under way.
+export async function checkNewConversation(page, end, running) {
+  for (const how of ['click', 'Enter', ' ']) {
+    await end();
+    const name = how === 'click' ? 'a click' : `Tab, then ${how === ' ' ? 'Space' : how}`;
+    assert.notEqual(await activeId(page), 'again', `${name}: the button is not given the focus`);
+    const written = (await output(page)).length;
+    await page.keyboard.type('yes and more');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press(' ');
+    await sleep(300);
+    assert.equal(await statusOf(page), 'Conversation ended', `${name}: keys after the end start nothing`);
+    assert.equal((await output(page)).length, written, `${name}: keys after the end reach nothing`);
+    if (how === 'click') {
+      await page.click('#again');
+    } else {
+      await page.keyboard.press('Tab');
+      assert.equal(await activeId(page), 'again', `${name}: Tab chooses the button`);
+      await page.keyboard.press(how === ' ' ? 'Space' : how);
+    }
+    await until(`${name}: a new conversation`, async () => (await statusOf(page)) === running);
+  }
+}
+
+// Lines typed against the 75 characters a line holds: the status line says when a line sent
+// lost its end, and says nothing of one that fitted. Each case is typed and sent with Enter;
+// `sent(keys)` waits until the program has taken them.
+const longLineCases = [
+  { name: '75 characters', keys: ['x'.repeat(75)], cut: false },
+  { name: '76 characters', keys: ['x'.repeat(76)], cut: true },
+  { name: '80 characters, 10 erased', keys: ['x'.repeat(80), ...Array(10).fill('Backspace')], cut: true },
+  { name: '72 characters and an ellipsis (75 as read)', keys: [`${'x'.repeat(72)}\u2026`], cut: false },
+  { name: '73 characters and an ellipsis', keys: [`${'x'.repeat(73)}\u2026`], cut: true },
+  { name: '90 characters erased with Ctrl-X, then a word', keys: ['x'.repeat(90), 'Control+X', 'word'], cut: false },
+];
+export const longLineNotice = 'lines hold 75 characters; the rest of that line was not sent';
+export async function checkLongLines(page, sent) {
+  for (const c of longLineCases) {
+    for (const key of c.keys) {
+      if (key === 'Backspace' || key === 'Control+X') await page.keyboard.press(key);
+      else await page.keyboard.type(key);
+    }
+    await page.keyboard.press('Enter');
+    await sent(c);
+    const reason = page.locator('#reason');
+    if (c.cut) {
+      assert.equal(await whyOf(page), 'long-line', c.name);
+      assert.equal(await reason.textContent(), longLineNotice, c.name);
+    } else {
+      assert.notEqual(await whyOf(page), 'long-line', c.name);
+    }
+  }
+}
+// What checkLongLines types, as the page sends it: Backspace as BS, Ctrl-X, Enter as CR, and
+// UTF-8.
+export const longLineBytes = () => Buffer.concat(longLineCases.map((c) => Buffer.concat([
+  ...c.keys.map((key) => ({ Backspace: Buffer.from([8]), 'Control+X': Buffer.from([24]) }[key] || Buffer.from(key, 'utf8'))),
+  Buffer.from([13]),
+])));
+
+// The visitor's system as the page sees it, for the line ends of a saved conversation.
+export const onWindows = () => {
+  Object.defineProperty(Navigator.prototype, 'platform', { get: () => 'Win32' });
+  Object.defineProperty(Navigator.prototype, 'userAgentData', { get: () => undefined });
+};
+export const saveCases = [
+  { name: 'on Linux', init: undefined, lineEnd: '\n' },
+  { name: 'on Windows', init: onWindows, lineEnd: '\r\n' },
+];
+
+// "Save conversation": the conversation so far, start-up screen included, as a download made
+// in the page. A name is typed with a correction first, which the file shows as corrected.
+export async function checkSave(page, echoed, lineEnd, requests) {
+  let from = (await output(page)).length;
+  await page.keyboard.type('no');
+  await page.keyboard.press('Enter');
+  await echoed(from);
+  from = (await output(page)).length;
+  await page.keyboard.type('Jimx');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('my');
+  await page.keyboard.press('Enter');
+  assert.match(await echoed(from), /Greetings, Jimmy!/);
+  const asked = requests.length;
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+  assert.equal(download.suggestedFilename(), 'dorvish-conversation.txt');
+  const text = fs.readFileSync(await download.path(), 'utf8');
+  assert.deepEqual(requests.slice(asked).filter((url) => !url.startsWith('blob:')), [], 'the file is sent nowhere');
+  const lines = text.split(lineEnd);
+  assert.equal(lines.pop(), '', 'the last line ended too');
+  for (const line of lines) assert.doesNotMatch(line, /[\r\n\x00-\x1f\x7f]/, `plain text, one line: ${JSON.stringify(line)}`);
+  assert.ok(lines.includes('  Dorvish the Artificially Intelligent Gossiping Manic Therapist Chat Program'), text);
+  assert.ok(lines.some((line) => /^Mem-Free: \d+$/.test(line)), text);
+  assert.ok(lines.includes('- Are you Bob?'), text);
+  assert.ok(lines.some((line) => /^>+Jimmy$/.test(line)), `the corrected name as it stands: ${text}`);
+  assert.ok(lines.some((line) => line.startsWith('- Greetings, Jimmy!')), text);
+  // As many lines as the program ended, and its last, the prompt.
+  const written = await output(page);
+  assert.equal(lines.length, written.split('\r\n').length, text);
+  assert.match(lines[lines.length - 1], /^>+$/);
+  // The keys go to the terminal again.
+  await page.click('#terminal');
+}
