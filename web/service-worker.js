@@ -12,9 +12,10 @@ const cacheName = 'dorvish-site-@DORVISH_SITE_BUILD@';
 const files = [@DORVISH_SITE_FILES@];
 
 self.addEventListener('install', (event) => {
-  // Fetched past the browser's HTTP cache, which may still hold files of the old version.
+  // Each checked with the server rather than taken from the browser's HTTP cache, which may
+  // still hold files of the old version (a file the page has just fetched costs a 304 only).
   event.waitUntil(caches.open(cacheName)
-    .then((cache) => cache.addAll(files.map((file) => new Request(file, { cache: 'reload' })))));
+    .then((cache) => cache.addAll(files.map((file) => new Request(file, { cache: 'no-cache' })))));
 });
 
 self.addEventListener('activate', (event) => {

@@ -5,7 +5,9 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
+import { spawn } from 'node:child_process';
 import { WAIT_MS, sleep, until } from './wait.mjs';
 
 export { WAIT_MS, sleep, until };
@@ -116,6 +118,7 @@ export async function layoutOf(page) {
     const box = (selector) => document.querySelector(selector).getBoundingClientRect();
     const term = window.dorvishTerminal;
     const screen = box('.xterm-screen');
+    const terminal = box('.xterm');
     const header = box('header');
     const fontSizes = [...document.querySelectorAll('header *')]
       .filter((e) => e.offsetParent !== null && e.textContent.trim() !== '')
@@ -128,6 +131,8 @@ export async function layoutOf(page) {
       screenTop: screen.top,
       screenBottom: screen.bottom,
       screenRight: screen.right,
+      terminalLeft: terminal.left,
+      terminalRight: terminal.right,
       terminalFont: term.options.fontSize,
       smallestHeaderFont: Math.min(...fontSizes),
       cols: term.cols,
@@ -148,6 +153,40 @@ export function assertFits(layout, state) {
   assert.ok(layout.terminalFont >= 10, `the terminal's text readable (${where})`);
   assert.ok(layout.smallestHeaderFont >= 12, `the header's text readable (${where})`);
   if (layout.width >= 380) assert.ok(layout.cols >= 60, `60 columns (${where})`);
+  // A wide window: 80 columns, the terminal in the middle.
+  if (layout.width >= 1000) {
+    assert.equal(layout.cols, 80, `80 columns (${where})`);
+    assert.ok(Math.abs(layout.terminalLeft - (layout.width - layout.terminalRight)) <= 1, `centred (${where})`);
+  }
+}
+
+// The terminal's rows as shown, without the empty rows below the last text.
+export async function screenRows(page) {
+  const rows = await page.evaluate(() => {
+    const buffer = window.dorvishTerminal.buffer.active;
+    const all = [];
+    for (let i = 0; i < buffer.length; i++) all.push(buffer.getLine(i).translateToString(true));
+    return all;
+  });
+  while (rows.length > 0 && rows[rows.length - 1] === '') rows.pop();
+  return rows;
+}
+// The start-up banner's lines, as the program writes them.
+export const bannerLines = [
+  '  Dorvish the Artificially Intelligent Gossiping Manic Therapist Chat Program',
+  '            v1.00  Talk it over. Type BYE when you have had enough.',
+];
+// Every word of the banner whole on the screen: a line may be broken between words, never
+// inside one, and on a terminal wide enough it is not broken at all.
+export function assertBannerWhole(rows, cols) {
+  for (const line of bannerLines) {
+    if (line.length <= cols) {
+      assert.ok(rows.includes(line), `${line} on one row: ${rows.join('|')}`);
+      continue;
+    }
+    const words = rows.flatMap((row) => row.split(' '));
+    for (const word of line.trim().split(/ +/)) assert.ok(words.includes(word), `${word} whole: ${rows.join('|')}`);
+  }
 }
 
 // Keys that send escape sequences reach the program as nothing. What the program echoes is
@@ -292,4 +331,43 @@ export async function checkSave(page, echoed, lineEnd, requests) {
   assert.match(lines[lines.length - 1], /^>+$/);
   // The keys go to the terminal again.
   await page.click('#terminal');
+}
+
+// Starts the installed dorvish-web on a free loopback port, with its own scratch TMPDIR.
+export async function startInstalledDorvishWeb(prefix) {
+  const probe = await serveFolder(os.tmpdir());
+  const port = Number(new URL(probe.url).port);
+  await probe.close();
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvish-ways-'));
+  const child = spawn(path.join(prefix, 'bin', 'dorvish-web'), ['--port', String(port)], {
+    env: { ...process.env, TMPDIR: tmp }, stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  const url = `http://127.0.0.1:${port}/`;
+  await until(`dorvish-web to serve ${url} (${stderr})`, async () => {
+    try { return (await fetch(url)).ok; } catch { return false; }
+  });
+  return {
+    url,
+    async stop() {
+      child.kill('SIGTERM');
+      const timer = setTimeout(() => child.kill('SIGKILL'), WAIT_MS);
+      await exited;
+      clearTimeout(timer);
+      fs.rmSync(tmp, { recursive: true, force: true });
+    },
+  };
+}
+
+// What came from the server since `from`, once nothing more has come for a while.
+export async function quietOutput(page, from) {
+  let last = null;
+  for (;;) {
+    await sleep(250);
+    const now = (await output(page)).slice(from);
+    if (now === last) return now;
+    last = now;
+  }
 }

@@ -11,15 +11,13 @@
 // DORVISH_WEB_PREFIX is an install prefix (cmake --install) with the page; skipped without it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import {
   WAIT_MS, assertFits, checkKeys, checkLongLines, checkNewConversation, checkPunctuation, checkSave,
-  launchBrowser, layoutOf, longLineBytes, openPage, output, punctuationTodo, saveCases, serveFolder, sleep,
-  statusOf, until, whyOf,
+  launchBrowser, layoutOf, longLineBytes, openPage, output, punctuationTodo, quietOutput, saveCases, serveFolder,
+  startInstalledDorvishWeb, statusOf, until, whyOf,
 } from './page_driver.mjs';
 
 const prefix = process.env.DORVISH_WEB_PREFIX;
@@ -198,46 +196,8 @@ test('served the dorvish-web way, a line longer than a line holds is told of and
   }
 });
 
-// Starts the installed dorvish-web on a free loopback port, with its own scratch TMPDIR.
-async function startDorvishWeb() {
-  const probe = await serveFolder(os.tmpdir());
-  const port = Number(new URL(probe.url).port);
-  await probe.close();
-  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvish-ways-'));
-  const child = spawn(path.join(prefix, 'bin', 'dorvish-web'), ['--port', String(port)], {
-    env: { ...process.env, TMPDIR: tmp }, stdio: ['ignore', 'ignore', 'pipe'],
-  });
-  let stderr = '';
-  child.stderr.on('data', (chunk) => { stderr += chunk; });
-  const exited = new Promise((resolve) => child.once('exit', resolve));
-  const url = `http://127.0.0.1:${port}/`;
-  await until(`dorvish-web to serve ${url} (${stderr})`, async () => {
-    try { return (await fetch(url)).ok; } catch { return false; }
-  });
-  return {
-    url,
-    async stop() {
-      child.kill('SIGTERM');
-      const timer = setTimeout(() => child.kill('SIGKILL'), WAIT_MS);
-      await exited;
-      clearTimeout(timer);
-      fs.rmSync(tmp, { recursive: true, force: true });
-    },
-  };
-}
-
-// What came from the server since `from`, once nothing more has come for a while.
-async function quietOutput(page, from) {
-  let last = null;
-  for (;;) {
-    await sleep(250);
-    const now = (await output(page)).slice(from);
-    if (now === last) return now;
-    last = now;
-  }
-}
-
 const dorvishWebSkip = skip || (fs.existsSync(path.join(prefix, 'bin', 'dorvish-web')) ? false : 'no dorvish-web installed');
+const startDorvishWeb = () => startInstalledDorvishWeb(prefix);
 // Opens the page of the dorvish-web `server` and waits for the name question.
 async function visitDorvishWeb(server, options) {
   const visitor = await openPage(browser, server.url, options);

@@ -18,7 +18,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import {
   WAIT_MS, assertFits, checkKeys, checkLongLines, checkNewConversation, checkPunctuation, checkSave, launchBrowser, layoutOf, leave, openPage, output, say, serveFolder, settle,
-  longLineNotice, punctuationTodo, saveCases, statusOf, until, whyOf,
+  assertBannerWhole, longLineNotice, punctuationTodo, saveCases, screenRows, statusOf, until, whyOf,
 } from './page_driver.mjs';
 
 const site = process.env.DORVISH_SITE;
@@ -288,7 +288,9 @@ for (const [name, viewport] of [['a phone', phone], ['a desktop', desktop]]) {
       assertFits(await layoutOf(starting.page), 'starting');
       release();
       await settle(starting.page);
-      assertFits(await layoutOf(starting.page), 'the name question');
+      const start = await layoutOf(starting.page);
+      assertFits(start, 'the name question');
+      assertBannerWhole(await screenRows(starting.page), start.cols);
       await say(starting.page, 'yes');
       for (let i = 0; i < 12; i++) await say(starting.page, `line ${i} about my mother and my job`);
       assertFits(await layoutOf(starting.page), 'a long conversation');
