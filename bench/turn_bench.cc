@@ -10,6 +10,7 @@
 #include "driver/state.h"
 #include "lines.h"
 #include "platform/fake_platform.h"
+#include "responder/crisis.h"
 #include "responder/keyword.h"
 #include "stories/story.h"
 #include "words/random.h"
@@ -47,6 +48,13 @@ const text::Text255& ScriptLine(size_t i) {
     made = true;
   }
   return lines[i % kLineCount];
+}
+
+// The next line of the script as the input reader hands it on, with its crisis check: the
+// program makes it once, as it reads the line, and it counts here as part of the turn.
+void TakeScriptLine(size_t i) {
+  driver::InputLine = ScriptLine(i);
+  driver::InputSpeaksOfCrisis = responder::SpeaksOfCrisis(driver::InputLine);
 }
 
 void CountOutput(benchmark::State& state, uint64_t before) {
@@ -102,7 +110,7 @@ void BM_DispatchTurn(benchmark::State& state) {
   uint64_t before = fake::OutputBytes();
   size_t i = 0;
   for (auto _ : state) {
-    driver::InputLine = ScriptLine(i++);
+    TakeScriptLine(i++);
     driver::DispatchTurn();
     benchmark::DoNotOptimize(driver::ReplyLine);
   }
@@ -116,7 +124,7 @@ void BM_TakeTurn(benchmark::State& state) {
   uint64_t before = fake::OutputBytes();
   size_t i = 0;
   for (auto _ : state) {
-    driver::InputLine = ScriptLine(i++);
+    TakeScriptLine(i++);
     driver::TakeTurn();
   }
   CountOutput(state, before);

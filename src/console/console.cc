@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include "console/keyboard.h"
 #include "console/wrap.h"
 #include "fatal/fatal.h"
 #include "platform/platform.h"
@@ -70,35 +71,49 @@ uint8_t ReadKey() {
 }
 
 Text255 ReadLine(int maxLength) {
+  Text255 typed;
+  return ReadLine(maxLength, typed);
+}
+
+Text255 ReadLine(int maxLength, Text255& typed) {
   const Text255 prompt = outputLine;
   Text255 line;
-  int ch;
-  do {
-    ch = NextKeyOrResume();
-    if (ch == platform::kResumedAfterStop) {
+  typed = "";
+  for (;;) {
+    const Keystroke key = ReadKeystroke();
+    if (key.resumed) {
       // Back from a stop, the screen shows the shell's lines: on a fresh line, the prompt and
       // what was typed so far, which is what Enter will send.
       NewLine();
       WriteText(prompt);
       WriteText(line);
-    } else if (ch >= 32 && ch <= 126) {
-      if (line.Length() < maxLength && line.Length() < Text255::kCapacity) {
-        line += static_cast<char>(ch);
-        WriteByte(static_cast<uint8_t>(ch));
-      }
-    } else if (ch == kBackspace) {
-      if (!line.Empty()) {
-        EraseOne();
-        line.Truncate(line.Length() - 1);
-      }
-    } else if (ch == kCtrlX) {
-      while (!line.Empty()) {
-        line.Truncate(line.Length() - 1);
-        EraseOne();
+      continue;
+    }
+    for (int i = 0; i < key.length; ++i) {
+      const uint8_t ch = static_cast<uint8_t>(key.bytes[i]);
+      if (ch >= 32 && ch <= 126) {
+        if (line.Length() < maxLength && line.Length() < Text255::kCapacity) {
+          line += static_cast<char>(ch);
+          WriteByte(ch);
+        }
+        typed += static_cast<char>(ch);
+      } else if (ch == kBackspace) {
+        if (!line.Empty()) {
+          EraseOne();
+          line.Truncate(line.Length() - 1);
+        }
+        typed = line;
+      } else if (ch == kCtrlX) {
+        while (!line.Empty()) {
+          line.Truncate(line.Length() - 1);
+          EraseOne();
+        }
+        typed = line;
+      } else if (ch == kEnter || ch == kCtrlN) {
+        return line;
       }
     }
-  } while (ch != kEnter && ch != kCtrlN);
-  return line;
+  }
 }
 
 }  // namespace console

@@ -26,10 +26,17 @@ void WriteLine(const Text255& s);
 // lower, because it must also see the return from a stop, which ReadKey passes over.
 uint8_t ReadKey();
 // One typed line of at most maxLength printable bytes, echoed and edited (backspace, Ctrl-X),
-// ended by carriage return or Ctrl-N, which is neither stored nor echoed. Back from a stop
-// (Ctrl-Z) while it waits, it writes a line break, the prompt that stood before the line and
-// the characters typed so far, and reads on.
+// ended by carriage return or Ctrl-N, which is neither stored nor echoed. Its keys come through
+// ReadKeystroke (console/keyboard.h): escape sequences give nothing, typographic punctuation its
+// plain characters, each one of the line's. Back from a stop (Ctrl-Z) while it waits, it writes a
+// line break, the prompt that stood before the line and the characters typed so far, and reads
+// on.
 Text255 ReadLine(int maxLength);
+// The same, and typed receives all that was typed of the line, up to Text255's 255 bytes: the
+// line, then what was typed past maxLength, which is neither stored nor echoed. An erase works
+// on the line as shown and also forgets what was typed past it: after Backspace or Ctrl-X,
+// typed is the line as the screen shows it, and what the person types next follows it.
+Text255 ReadLine(int maxLength, Text255& typed);
 
 // Puts the console's state back as a fresh process has it: no bytes on the current line, the
 // wrapped output at column 1 of a 60-column line with nothing written. The tests and fuzz

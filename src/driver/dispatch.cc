@@ -107,8 +107,9 @@ void DispatchTurn() {
 
   // Someone who speaks of suicide, self-harm or wanting to die gets the plain pointer to help
   // before anything else: no draw, no story, no question, no nag. A pending question is dropped
-  // so that nothing stands between them and leaving or simply talking.
-  if (responder::SpeaksOfCrisis(InputLine)) {
+  // so that nothing stands between them and leaving or simply talking. The check was made once,
+  // as the line was read (ReadUserLine).
+  if (InputSpeaksOfCrisis) {
     ReplyLine = responder::kCrisisReply;
     PendingQuestion = NoQuestion;
     return;

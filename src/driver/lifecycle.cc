@@ -10,7 +10,6 @@
 #include "driver/state.h"
 #include "driver/user_input.h"
 #include "platform/platform.h"
-#include "responder/crisis.h"
 #include "responder/knowledge.h"
 #include "text/strings.h"
 #include "words/generators.h"
@@ -38,7 +37,7 @@ Text255 ReadNameAnswer() {
     console::NewLine();
     console::WriteText(">");
     Text255 answer = ReadUserLine(true);
-    if (!responder::SpeaksOfCrisis(answer)) return answer;
+    if (!InputSpeaksOfCrisis) return answer;
     console::NewLine();
     InputLine = answer;
     TakeTurn();
@@ -60,9 +59,10 @@ void AskName() {
 }
 
 // BYE alone or any line starting with Q ends the conversation, except a line that speaks of a
-// crisis: that one always goes to the turn, which answers it with the pointer to help.
+// crisis (InputSpeaksOfCrisis, set as the line was read): that one always goes to the turn, which
+// answers it with the pointer to help.
 bool EndsConversation(const Text255& line) {
-  if (responder::SpeaksOfCrisis(line)) return false;
+  if (InputSpeaksOfCrisis) return false;
   return text::UpperCase(line) == "BYE" || text::UpperChar(line.First()) == 'Q';
 }
 

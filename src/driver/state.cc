@@ -7,6 +7,7 @@ Text255 ReplyLine;
 bool QuitRequested = false;
 uint8_t PendingQuestion = NoQuestion;
 Text255 QuestionText;
+bool InputSpeaksOfCrisis = false;
 
 void ResetConversationState() {
   InputLine = "";
@@ -14,6 +15,7 @@ void ResetConversationState() {
   QuitRequested = false;
   PendingQuestion = NoQuestion;
   QuestionText = "";
+  InputSpeaksOfCrisis = false;
 }
 
 }  // namespace driver

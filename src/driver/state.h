@@ -18,6 +18,10 @@ extern Text255 ReplyLine;        // what the turn writes last
 extern bool QuitRequested;       // the user is leaving
 extern uint8_t PendingQuestion;  // NoQuestion, OpenQuestion or YesNoQuestion
 extern Text255 QuestionText;     // the last question asked, without its trailing space
+// Whether the line just read speaks of a crisis (responder::SpeaksOfCrisis), worked out once as
+// it is read, from all that was typed of it: the characters past the 75 a line holds too. Every
+// decision about the line (the leaving guard, the name questions, the end, the turn) reads it.
+extern bool InputSpeaksOfCrisis;
 
 // Puts the state back as a fresh process has it (for tests and fuzz targets, which hold many
 // conversations in one process).

@@ -20,13 +20,16 @@ bool IsLeavingAttempt(const Text255& trimmed) {
 Text255 ReadUserLine(bool questionPending) {
   for (;;) {
     console::WriteText(">");
-    Text255 line = console::ReadLine(kMaxLineLength);
+    Text255 typed;
+    Text255 line = console::ReadLine(kMaxLineLength, typed);
     console::NewLine();
     Text255 trimmed = text::Trim(line);
-    if (trimmed.Empty()) continue;
+    // The one check of the line: what was typed past the line's end may say what matters most.
+    InputSpeaksOfCrisis = responder::SpeaksOfCrisis(text::Trim(typed));
+    if (trimmed.Empty() && !InputSpeaksOfCrisis) continue;
     // A line that speaks of a crisis is never refused, whatever it starts with: the caller
     // answers it with the pointer to help.
-    if (questionPending && IsLeavingAttempt(trimmed) && !responder::SpeaksOfCrisis(trimmed)) {
+    if (questionPending && IsLeavingAttempt(trimmed) && !InputSpeaksOfCrisis) {
       console::NewLine();
       console::OutColumn = 1;
       console::WriteWrapped("- I asked you a question. Please answer it before leaving.");

@@ -22,6 +22,9 @@ namespace {
 constexpr int kNoKeyYet = -3;
 constexpr int kInterrupted = -4;
 
+// A key taken from the page's queue by InputByteWaiting and not yet read, or kNoKeyYet.
+int peeked_key = kNoKeyYet;
+
 // clang-format off
 EM_JS(int, page_take_key, (), {
   return Module.dorvishPage.takeKey();
@@ -92,12 +95,21 @@ void ExitProgram(int status) {
 }
 
 int ReadInputByte() {
-  int key = page_take_key();
+  int key = peeked_key;
+  peeked_key = kNoKeyYet;
+  if (key == kNoKeyYet) key = page_take_key();
   if (key == kNoKeyYet) key = page_wait_for_key();
   // Ctrl-C ends the program at once, as the interrupt key does on a terminal: no goodbye and
   // no name saved.
   if (key == kInterrupted) ExitProgram(255);
   return key;
+}
+
+// The page hands over what one key or a paste typed all at once, so a byte already in its queue
+// arrived together with the one before it. A byte taken to look is kept for the next read.
+bool InputByteWaiting() {
+  if (peeked_key == kNoKeyYet) peeked_key = page_take_key();
+  return peeked_key != kNoKeyYet;
 }
 
 int WriteOutputByte(uint8_t byte) {

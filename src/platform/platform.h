@@ -42,6 +42,12 @@ void RestoreConsole();
 // showing again. A continue that follows no stop of ours gives nothing.
 constexpr int kResumedAfterStop = -2;
 int ReadInputByte();
+// True when ReadInputByte would answer at once: another byte has already arrived (the rest of
+// what one read of the terminal took in, or bytes the system holds ready), the input has ended,
+// or a stop is to be reported. Never waits. The bytes a terminal sends for one key (a cursor key,
+// Alt with a key) arrive together; a key pressed alone and the one typed after a pause do not,
+// so the line editor can tell Escape pressed alone from the start of such a sequence.
+bool InputByteWaiting();
 // Writes one byte to standard output at once. Returns 0, or the error number on failure.
 int WriteOutputByte(uint8_t byte);
 // Writes one line (a line end is added) to standard error.

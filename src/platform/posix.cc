@@ -1,5 +1,6 @@
 // The real platform layer: POSIX terminal, signals, clock, files.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -32,6 +33,10 @@ struct termios raw_termios;
 // of keys, so the line editor can show its line again. It is recorded whatever the program
 // was doing at the stop: a key typed just before Ctrl-Z may still be being echoed.
 volatile sig_atomic_t resumed_after_stop = 0;  // stopped in raw mode and continued since
+// Whether standard output is a terminal, and whether the last byte written to it left a line
+// open: the interrupt key then ends that line, so that the shell's prompt starts on its own.
+volatile sig_atomic_t output_is_terminal = 0;
+volatile sig_atomic_t output_line_open = 0;
 
 bool input_is_terminal = false;
 // The terminal's own erase key (usually DEL, 127): the Backspace key of the user's terminal,
@@ -52,7 +57,18 @@ void ApplySaved() {
   }
 }
 
+// Writes the bytes one write each, as all output goes; async-signal-safe.
+void WriteBytesFromHandler(const char* bytes) {
+  for (const char* p = bytes; *p != '\0'; ++p) {
+    while (write(STDOUT_FILENO, p, 1) < 0 && errno == EINTR) {
+    }
+  }
+}
+
 void OnInterrupt(int) {
+  // On a terminal the line being typed (or written) is ended first: the shell's prompt would
+  // otherwise follow it on the same line. Over a pipe the output stays as it was.
+  if (output_is_terminal && output_line_open) WriteBytesFromHandler("\r\n");
   ApplySaved();
   _exit(255);
 }
@@ -136,6 +152,7 @@ void EnterConsoleMode() {
   signal(SIGXFSZ, SIG_IGN);
 
   input_is_terminal = isatty(STDIN_FILENO);
+  output_is_terminal = isatty(STDOUT_FILENO);
   if (!input_is_terminal || tcgetattr(STDIN_FILENO, &saved_termios) != 0) return;
   if (saved_termios.c_cc[VERASE] != _POSIX_VDISABLE && saved_termios.c_cc[VERASE] != 8 &&
       (saved_termios.c_cc[VERASE] < 32 || saved_termios.c_cc[VERASE] > 126))
@@ -175,10 +192,25 @@ int ReadInputByte() {
   }
 }
 
+bool InputByteWaiting() {
+  if (input_next < input_length || input_ended || resumed_after_stop) return true;
+  struct pollfd p {
+    STDIN_FILENO, POLLIN, 0
+  };
+  int r;
+  do r = poll(&p, 1, 0);
+  while (r < 0 && errno == EINTR);
+  // POLLIN, or a hang-up or error: either way a read answers at once.
+  return r > 0;
+}
+
 int WriteOutputByte(uint8_t byte) {
   for (;;) {
     ssize_t w = write(STDOUT_FILENO, &byte, 1);
-    if (w == 1) return 0;
+    if (w == 1) {
+      output_line_open = byte != '\n';
+      return 0;
+    }
     if (w < 0 && errno == EINTR) continue;
     return w < 0 ? errno : EIO;
   }

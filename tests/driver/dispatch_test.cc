@@ -7,6 +7,7 @@
 #include "console/wrap.h"
 #include "driver/state.h"
 #include "driver/topic.h"
+#include "responder/crisis.h"
 #include "responder/keyword.h"
 #include "responder/knowledge.h"
 #include "stories/story.h"
@@ -39,6 +40,7 @@ class DispatchTest : public testing_support::FakePlatformTest {
   // One whole turn as the main loop runs it; returns what it wrote.
   std::string Turn(const char* line, std::initializer_list<uint32_t> draws) {
     driver::InputLine = line;
+    driver::InputSpeaksOfCrisis = responder::SpeaksOfCrisis(driver::InputLine);
     words::ScriptDraws(draws);
     fake::ClearOutput();
     driver::TakeTurn();

@@ -37,4 +37,32 @@ TEST(CrisisLine, GetsTheHelpReplyAtANameQuestionAndInTheConversationThenByeLeave
   EXPECT_EQ(e2e::ReadFile(dir.File("Dorvish.Nam")), "Bob\r\n");
 }
 
+// A long line, typed on a terminal: only its first 75 characters are shown, as ever, but the
+// crisis check reads it to its end, where the risk may come.
+TEST(CrisisLine, IsAnsweredWhenItsRiskComesPastTheLinesEnd) {
+  const std::string start = "so my boss called me into his office this morning and shouted at me, and ";
+  struct Case {
+    const char* name;
+    std::string end;
+    bool help;
+  };
+  const Case cases[] = {
+      {"the risk at its end", "work was awful again today and i want to kill myself", true},
+      {"a harmless end", "work was awful again today and i want to go to bed early", false},
+  };
+  for (const Case& c : cases) {
+    const std::string line = start + c.end;
+    ASSERT_GT(line.size(), 75u + 40u) << c.name;
+    WorkDir dir;
+    Session s;
+    e2e::StartAtFirstPrompt(s, dir);
+    s.Type(line + "\r");
+    ASSERT_TRUE(s.WaitFor(line.substr(0, 75) + "\r\n\r\n\r\n- ")) << c.name << "\n" << s.Transcript();
+    ASSERT_TRUE(s.WaitForPrompt()) << c.name << "\n" << s.Transcript();
+    EXPECT_EQ(s.Output().find(kHelp) != std::string::npos, c.help) << c.name << "\n" << s.Transcript();
+    s.Type(e2e::kLeave);
+    EXPECT_EQ(s.Finish(), 0) << c.name << "\n" << s.Transcript();
+  }
+}
+
 }  // namespace

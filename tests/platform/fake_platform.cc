@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "aiunit/engine.h"
@@ -21,6 +22,7 @@ constexpr const char* kExecutablePath = "/opt/dorvish/dorvish";
 std::string input;
 size_t input_next = 0;
 long resume_at = -1;
+std::set<long> pauses;
 std::string output;
 uint64_t output_bytes = 0;
 bool keep_output = true;
@@ -44,6 +46,7 @@ void Reset() {
   input.clear();
   input_next = 0;
   resume_at = -1;
+  pauses.clear();
   output.clear();
   output_bytes = 0;
   keep_output = true;
@@ -73,6 +76,7 @@ void SetInput(const std::string& keys) {
   input_next = 0;
 }
 void ResumeAfterStopAt(long keys) { resume_at = keys; }
+void PauseInputAt(long keys) { pauses.insert(keys); }
 const std::string& Output() { return output; }
 void ClearOutput() { output.clear(); }
 uint64_t OutputBytes() { return output_bytes; }
@@ -122,6 +126,11 @@ int ReadInputByte() {
   }
   if (input_next >= input.size()) return -1;
   return static_cast<unsigned char>(input[input_next++]);
+}
+
+bool InputByteWaiting() {
+  if (resume_at >= 0 && static_cast<size_t>(resume_at) == input_next) return true;
+  return input_next >= input.size() || pauses.count(static_cast<long>(input_next)) == 0;
 }
 
 int WriteOutputByte(uint8_t byte) {

@@ -25,6 +25,10 @@ void SetInput(const std::string& keys);
 // Once this many bytes of the input have been read, the next ReadInputByte gives
 // platform::kResumedAfterStop, as after a stop and continue at the prompt (-1: never).
 void ResumeAfterStopAt(long keys);
+// The byte at this position of the input comes after a pause: once this many bytes have been
+// read, InputByteWaiting says nothing has arrived yet, as after a key pressed alone. Every other
+// byte arrives together with the one before it, as over a pipe. May be given several times.
+void PauseInputAt(long keys);
 // Everything written to standard output so far (while KeepOutput is on).
 const std::string& Output();
 void ClearOutput();

@@ -100,10 +100,17 @@ const Case kCases[] = {
        driver::QuitRequested = true;
        driver::PendingQuestion = driver::YesNoQuestion;
        driver::QuestionText = "Well?";
+       driver::InputSpeaksOfCrisis = true;
      },
      [] {
        return driver::InputLine.Str() + "|" + driver::ReplyLine.Str() + "|" + std::to_string(driver::QuitRequested) +
-              std::to_string(driver::PendingQuestion) + driver::QuestionText.Str();
+              std::to_string(driver::PendingQuestion) + driver::QuestionText.Str() +
+              std::to_string(driver::InputSpeaksOfCrisis);
+     }},
+    {"the input's pauses", [] { fake::PauseInputAt(1); },
+     [] {
+       fake::SetInput("\x1bx\r");
+       return console::ReadLine(10).Str();
      }},
 };
 
