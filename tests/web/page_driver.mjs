@@ -219,9 +219,6 @@ export async function checkPunctuation(page, echoed) {
   await page.keyboard.type('I\u2019m sad \u2026 \u201creally\u201d \u2013 ok\u2014fine \u2018yes\u2019');
   assert.equal(await echoed(before), 'I\'m sad ... "really" - ok-fine \'yes\'');
 }
-// Until the program itself reads typographic punctuation (natively and in WebAssembly) it
-// drops it, and the tests of it are marked to do: false once that is merged.
-export const punctuationTodo = 'the program reads typographic punctuation once the keyboard work is merged';
 
 
 const activeId = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);

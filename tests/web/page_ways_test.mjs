@@ -16,7 +16,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   WAIT_MS, assertFits, checkKeys, checkLongLines, checkNewConversation, checkPunctuation, checkSave,
-  launchBrowser, layoutOf, longLineBytes, openPage, output, punctuationTodo, quietOutput, saveCases, serveFolder,
+  launchBrowser, layoutOf, longLineBytes, openPage, output, quietOutput, saveCases, serveFolder,
   startInstalledDorvishWeb, statusOf, until, whyOf,
 } from './page_driver.mjs';
 
@@ -217,7 +217,7 @@ test('served by dorvish-web: escape-sequence keys send nothing', { skip: dorvish
   }
 });
 
-test('served by dorvish-web: the program reads typographic punctuation as its plain marks', { skip: dorvishWebSkip, todo: punctuationTodo }, async () => {
+test('served by dorvish-web: the program reads typographic punctuation as its plain marks', { skip: dorvishWebSkip }, async () => {
   const server = await startDorvishWeb();
   const { page, context } = await visitDorvishWeb(server);
   try {

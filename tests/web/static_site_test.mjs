@@ -18,7 +18,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import {
   WAIT_MS, assertFits, checkKeys, checkLongLines, checkNewConversation, checkPunctuation, checkSave, launchBrowser, layoutOf, leave, openPage, output, say, serveFolder, settle,
-  assertBannerWhole, longLineNotice, punctuationTodo, saveCases, screenRows, statusOf, until, whyOf,
+  assertBannerWhole, longLineNotice, saveCases, screenRows, statusOf, until, whyOf,
 } from './page_driver.mjs';
 
 const site = process.env.DORVISH_SITE;
@@ -199,7 +199,7 @@ test('in the page: escape-sequence keys send nothing, typographic punctuation go
   }
 });
 
-test('in the page: the program reads typographic punctuation as its plain marks', { skip, todo: punctuationTodo }, async () => {
+test('in the page: the program reads typographic punctuation as its plain marks', { skip }, async () => {
   const { page, context } = await visit();
   try {
     await checkPunctuation(page, async (from) => (await settle(page, from)));
