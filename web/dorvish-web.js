@@ -114,6 +114,15 @@
   const longLine = 'lines hold 75 characters; the rest of that line was not sent';
   let lineLength = 0;
   let lineOverflowed = false;
+  // How many characters of a line the program makes of one typed: a printable ASCII one is
+  // itself; of the rest it reads typographic punctuation and spaces as one plain mark (an
+  // ellipsis as three full stops) and drops what it cannot show (letters, symbols).
+  const typographic = /[\p{P}\p{Zs}\p{Sm}]/u;
+  function charactersRead(c) {
+    if (c < '\x7f') return 1;
+    if (c === '\u2026') return 3;
+    return typographic.test(c) ? 1 : 0;
+  }
   function followLine(keys) {
     let cut = false;
     let sent = false;
@@ -128,9 +137,8 @@
       } else if (c === '\x18') {
         lineLength = 0;
         lineOverflowed = false;
-      } else if (c >= ' ' && c !== '\x7f') {
-        // An ellipsis is read as three full stops.
-        for (let n = c === '\u2026' ? 3 : 1; n > 0; n--) {
+      } else if (c >= ' ') {
+        for (let n = charactersRead(c); n > 0; n--) {
           if (lineLength < lineHolds) lineLength++;
           else lineOverflowed = true;
         }

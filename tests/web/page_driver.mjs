@@ -260,6 +260,9 @@ const longLineCases = [
   { name: '72 characters and an ellipsis (75 as read)', keys: [`${'x'.repeat(72)}\u2026`], cut: false },
   { name: '73 characters and an ellipsis', keys: [`${'x'.repeat(73)}\u2026`], cut: true },
   { name: '90 characters erased with Ctrl-X, then a word', keys: ['x'.repeat(90), 'Control+X', 'word'], cut: false },
+  { name: '75 characters and a letter the program drops', keys: [`${'x'.repeat(75)}\u00e9`], cut: false },
+  { name: '74 characters and a no-break space', keys: [`${'x'.repeat(74)}\u00a0`], cut: false },
+  { name: '75 characters and a no-break space', keys: [`${'x'.repeat(75)}\u00a0`], cut: true },
 ];
 export const longLineNotice = 'lines hold 75 characters; the rest of that line was not sent';
 export async function checkLongLines(page, sent) {

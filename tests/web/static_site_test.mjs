@@ -249,8 +249,7 @@ test('in the page, lines longer than a line holds are told of; the program takes
     await checkLongLines(page, () => settle(page));
     // The program echoes what it took of each line: never more than 75 characters.
     const echoes = (await output(page)).slice(from).split('\r\n').filter((line) => /^>*x/.test(line));
-    assert.equal(echoes.length, 6, echoes.join('\n'));
-    assert.deepEqual(echoes.map((line) => line.match(/x/g).length), [75, 75, 75, 72, 73, 75]);
+    assert.deepEqual(echoes.map((line) => line.match(/x/g).length), [75, 75, 75, 72, 73, 75, 75, 74, 75], echoes.join('\n'));
   } finally {
     await context.close();
   }
