@@ -213,10 +213,13 @@
       for (const b of bytes) {
         if (b === 10) {
           this.done.push(this.current());
-          const row = document.createElement('p');
-          row.textContent = this.current();
-          log.appendChild(row);
-          if (log.childElementCount > logLinesKept) log.firstElementChild.remove();
+          // Blank lines are kept for the saved text only: a screen reader has nothing to read.
+          if (this.current() !== '') {
+            const row = document.createElement('p');
+            row.textContent = this.current();
+            log.appendChild(row);
+            if (log.childElementCount > logLinesKept) log.firstElementChild.remove();
+          }
           this.line = [];
           this.at = 0;
         } else if (b === 13) {
