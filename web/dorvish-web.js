@@ -355,6 +355,7 @@
       if (!registration) return;
       registration.addEventListener('updatefound', () => {
         const worker = registration.installing;
+        if (!worker) return;
         worker.addEventListener('statechange', () => {
           // Found while a conversation runs that nobody has typed into yet: taken at once (while
           // the page is still loading the program, start() takes it once it has).
