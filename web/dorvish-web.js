@@ -163,29 +163,40 @@
   }
 
   // On a terminal narrower than a line (a phone's 60 columns against the banner's 77), a line
-  // is broken before a word that would not fit, not inside it. Only the screen changes: the
-  // transcript keeps the program's bytes. The column is followed as the terminal moves it.
-  let column = 0;
-  let afterBlank = true;  // the last byte shown ended a word (a blank, a line end, nothing yet)
+  // is broken before a word that would not fit, not inside it: when a word reaches the last
+  // column, what the row holds of it is erased there and written again at the start of the
+  // next row, so it works however the output comes in pieces (a WebSocket message may end
+  // inside a word). Only the screen changes: the transcript keeps the program's bytes. The
+  // column is followed as the terminal moves it; a word longer than a row wraps as it comes.
+  const screen = { column: 0, wordStart: 0, word: [] };
   const isWordByte = (b) => b > 32 && b < 127;
+  const escape = (text) => Array.from(text, (c) => c.charCodeAt(0));
   function wrapWords(bytes) {
     const out = [];
-    for (let i = 0; i < bytes.length; i++) {
-      const b = bytes[i];
-      if (isWordByte(b) && afterBlank) {
-        let end = i;
-        while (end < bytes.length && isWordByte(bytes[end])) end++;
-        const width = end - i;
-        if (column > 0 && column + width > term.cols && width <= term.cols) {
-          out.push(13, 10);
-          column = 0;
+    const cols = term.cols;
+    for (const b of bytes) {
+      if (isWordByte(b)) {
+        if (screen.column >= cols) {
+          if (screen.word.length > 0 && screen.wordStart > 0 && screen.word.length < cols) {
+            // Back to where the word began, the rest of the row cleared, the word on the next.
+            out.push(...escape(`\r\x1b[${screen.wordStart}C\x1b[K\r\n`), ...screen.word);
+            screen.column = screen.word.length;
+          } else {
+            screen.column = 0;  // the terminal wraps as it writes this byte
+            screen.word = [];
+          }
+          screen.wordStart = 0;
         }
+        if (screen.word.length === 0) screen.wordStart = screen.column;
+        screen.word.push(b);
+        screen.column++;
+      } else {
+        screen.word = [];
+        if (b === 13) screen.column = 0;
+        else if (b === 8) screen.column = Math.max(0, Math.min(screen.column, cols - 1) - 1);
+        else if (b === 32) screen.column = screen.column >= cols ? 1 : screen.column + 1;
       }
       out.push(b);
-      if (b === 13) column = 0;
-      else if (b === 8) column = Math.max(0, column - 1);
-      else if (b >= 32 && b < 127) column = column >= term.cols ? 1 : column + 1;
-      afterBlank = !isWordByte(b);
     }
     return Uint8Array.from(out);
   }
@@ -588,8 +599,7 @@
     term.reset();
     transcript = [];
     lines.reset();
-    column = 0;
-    afterBlank = true;
+    Object.assign(screen, { column: 0, wordStart: 0, word: [] });
     lineLength = 0;
     lineOverflowed = false;
     conversation.start();

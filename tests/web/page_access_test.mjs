@@ -16,8 +16,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  launchBrowser, leave, openPage, output, quietOutput, say, serveFolder, settle, startInstalledDorvishWeb, statusOf,
-  until,
+  assertBannerWhole, launchBrowser, layoutOf, leave, openPage, output, quietOutput, screenRows, serveFolder, settle,
+  startInstalledDorvishWeb, statusOf, until,
 } from './page_driver.mjs';
 
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
@@ -102,6 +102,8 @@ for (const way of ways) {
         try {
           await until('the name question', async () => (await output(page)).includes('Are you Bob?'));
           await way.answered(page, 0);
+          // The banner's words whole, however the output came.
+          assertBannerWhole(await screenRows(page), (await layoutOf(page)).cols);
           await check(page, 'start');
           for (const line of ['yes', 'my sister never calls me', 'tell me some gossip', 'i feel lonely most evenings']) {
             const from = (await output(page)).length;

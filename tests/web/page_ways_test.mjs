@@ -15,9 +15,9 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  WAIT_MS, assertFits, checkKeys, checkLongLines, checkNewConversation, checkPunctuation, checkSave,
+  WAIT_MS, assertBannerWhole, assertFits, bannerLines, checkKeys, checkLongLines, checkNewConversation, checkPunctuation, checkSave,
   launchBrowser, layoutOf, longLineBytes, openPage, output, quietOutput, saveCases, serveFolder,
-  startInstalledDorvishWeb, statusOf, until, whyOf,
+  screenRows, sleep, startInstalledDorvishWeb, statusOf, until, whyOf,
 } from './page_driver.mjs';
 
 const prefix = process.env.DORVISH_WEB_PREFIX;
@@ -70,7 +70,7 @@ function readFrames(socket, into) {
 // Serves the page and holds its WebSocket until `finish()`, which ends it as `answer(socket)`
 // says; or, where `refuse` is an HTTP status, refuses the upgrade with it. What the page sends
 // is kept in `received`.
-async function standIn({ answer = () => {}, refuse } = {}) {
+async function standIn({ answer = () => {}, refuse, greeting = ['- Are you Bob? \r\n\r\n>'] } = {}) {
   const server = await serveFolder(pageDir);
   const upgrades = [];
   const received = [];
@@ -85,9 +85,16 @@ async function standIn({ answer = () => {}, refuse } = {}) {
     const accept = crypto.createHash('sha1')
       .update(`${request.headers['sec-websocket-key']}258EAFA5-E914-47DA-95CA-C5AB0DC85B11`).digest('base64');
     socket.write(`HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: ${accept}\r\n\r\n`);
-    socket.write(frame(2, Buffer.from('- Are you Bob? \r\n\r\n>')));
     socket.on('error', () => {});
     readFrames(socket, received);
+    // Each piece of the greeting a message of its own, a moment apart.
+    (async () => {
+      for (const piece of greeting) {
+        if (socket.destroyed) return;
+        socket.write(frame(2, Buffer.from(piece)));
+        await sleep(50);
+      }
+    })();
   });
   const finish = () => { for (const socket of sockets) answer(socket); };
   // Closing the server also drops the conversations it holds, which it no longer tracks.
@@ -114,7 +121,7 @@ test('served the dorvish-web way, the page says why the conversation ended, and 
     const { page, context } = await openPage(browser, server.url, { viewport: { width: 390, height: 844 } });
     try {
       await until(`${ending.name}: connected`, async () => (await statusOf(page)) === 'Connected');
-      assert.equal(await output(page), '- Are you Bob? \r\n\r\n>', ending.name);
+      await until(`${ending.name}: greeted`, async () => (await output(page)) === '- Are you Bob? \r\n\r\n>');
       server.finish();
       await until(`${ending.name}: the end shown`, async () => (await whyOf(page)) !== '');
       assert.equal(await whyOf(page), ending.why, ending.name);
@@ -156,6 +163,22 @@ test('served the dorvish-web way, a refused upgrade is busy and no server at all
     await until('the reason', async () => (await whyOf(page)) === 'gone');
   } finally {
     await context.close();
+  }
+});
+
+test('served the dorvish-web way on a phone, the banner breaks between words though it comes in pieces', { skip }, async () => {
+  // Each line cut inside a word, and again just before the word the row cannot hold.
+  const pieces = bannerLines.flatMap((line) => [line.slice(0, 30), line.slice(30, 58), `${line.slice(58)}\r\n`]);
+  const server = await standIn({ greeting: pieces });
+  const { page, context } = await openPage(browser, server.url, { viewport: { width: 390, height: 844 } });
+  try {
+    await until('the banner', async () => (await output(page)) === pieces.join(''));
+    const { cols } = await layoutOf(page);
+    assert.ok(cols < bannerLines[0].length, `a phone's terminal narrower than the banner (${cols})`);
+    assertBannerWhole(await screenRows(page), cols);
+  } finally {
+    await context.close();
+    await server.close();
   }
 });
 
