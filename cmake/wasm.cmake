@@ -8,6 +8,8 @@
 #     xterm.js xterm.css addon-fit.js      the terminal, from web/node_modules (npm ci in web/)
 #     dorvish.js dorvish.wasm              the program, with src/platform/browser.cc as its platform
 #     Dorvish.dat ai_words.dat Dorvish.Nam the data files and the name file's template
+#     service-worker.js                    keeps the site offline, its cache named by a digest
+#                                          of every other file (web/site-worker.cmake)
 #
 # The target `scripted-site` makes build-wasm/scripted-site/, the same site with a clock that
 # starts at the same moment every run (src/platform/scripted_clock.cc), for comparing its
@@ -66,9 +68,19 @@ function(dorvish_site name dir clock_source)
   foreach(file Dorvish.dat ai_words.dat Dorvish.Nam)
     configure_file(${CMAKE_SOURCE_DIR}/data/${file} ${dir}/${file} COPYONLY)
   endforeach()
+  # Made again whenever the program or any file the site copies changes.
+  file(GLOB page_sources ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css)
+  add_custom_command(OUTPUT ${dir}/service-worker.js
+    COMMAND ${CMAKE_COMMAND} -DSITE=${dir} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/service-worker.js
+            -P ${CMAKE_SOURCE_DIR}/web/site-worker.cmake
+    DEPENDS ${name} ${page_sources} ${CMAKE_SOURCE_DIR}/web/site-worker.cmake
+            ${CMAKE_SOURCE_DIR}/data/Dorvish.dat ${CMAKE_SOURCE_DIR}/data/ai_words.dat ${CMAKE_SOURCE_DIR}/data/Dorvish.Nam
+    COMMENT "The service worker of ${dir}" VERBATIM)
+  # ARGN: ALL for the site that every build makes.
+  add_custom_target(${name}_worker ${ARGN} DEPENDS ${dir}/service-worker.js)
 endfunction()
 
-dorvish_site(dorvish ${CMAKE_BINARY_DIR}/site src/platform/browser_clock.cc)
+dorvish_site(dorvish ${CMAKE_BINARY_DIR}/site src/platform/browser_clock.cc ALL)
 dorvish_site(dorvish_scripted ${CMAKE_BINARY_DIR}/scripted-site src/platform/scripted_clock.cc)
 set_target_properties(dorvish_scripted PROPERTIES EXCLUDE_FROM_ALL ON)
-add_custom_target(scripted-site DEPENDS dorvish_scripted)
+add_custom_target(scripted-site DEPENDS dorvish_scripted dorvish_scripted_worker)

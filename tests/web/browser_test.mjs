@@ -14,7 +14,7 @@ import path from 'node:path';
 import {
   WAIT_MS, startServer, stopServer, running, until, leftovers, visitorDirs, processesOf, programsOf,
 } from './server_support.mjs';
-import { launchBrowser } from './page_driver.mjs';
+import { launchBrowser, screenRows as screenLines } from './page_driver.mjs';
 
 const outDir = process.env.DORVISH_WEB_OUT || process.cwd();
 
@@ -62,17 +62,6 @@ async function visit(server, viewport = { width: 900, height: 760 }) {
 }
 const closeCodes = (page) => page.evaluate(() => window.dorvishCloseCodes);
 
-// The terminal buffer, one string per row, without the empty rows below the last text.
-async function screenLines(page) {
-  const lines = await page.evaluate(() => {
-    const buffer = window.dorvishTerminal.buffer.active;
-    const rows = [];
-    for (let i = 0; i < buffer.length; i++) rows.push(buffer.getLine(i).translateToString(true));
-    return rows;
-  });
-  while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
-  return lines;
-}
 const transcript = async (page) => (await screenLines(page)).join('\n');
 // Where the next thing typed will show: the last row with text (the prompt's row).
 const mark = async (page) => Math.max(0, (await screenLines(page)).length - 1);

@@ -17,8 +17,8 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {
-  WAIT_MS, assertFits, checkKeys, launchBrowser, layoutOf, leave, openPage, output, say, serveFolder, settle,
-  statusOf, until, whyOf,
+  WAIT_MS, assertFits, checkKeys, checkLongLines, checkNewConversation, checkPunctuation, checkSave, launchBrowser, layoutOf, leave, openPage, output, say, serveFolder, settle,
+  assertBannerWhole, longLineNotice, saveCases, screenRows, statusOf, until, whyOf,
 } from './page_driver.mjs';
 
 const site = process.env.DORVISH_SITE;
@@ -82,7 +82,7 @@ test('a first visit: the start-up screen, a name typed with a Backspace, replies
     await until('the end shown', async () => (await statusOf(page)) === 'Conversation ended');
     assert.equal(await whyOf(page), 'goodbye');
     assert.ok(await page.locator('#again').isVisible(), 'a button for a new conversation');
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
+    assert.notEqual(await page.evaluate(() => document.activeElement.id), 'again', 'the button is not pressed by typing on');
 
     // The name file was saved the way the program saves it, in the browser's storage.
     assert.equal(await page.evaluate(() => localStorage.getItem('dorvish.Dorvish.Nam')), 'Jimmy\r\n');
@@ -175,10 +175,34 @@ test('the page asks nothing of any origin but its own, and nothing its site lack
   }
 });
 
-test('in the page: escape-sequence keys send nothing, typographic punctuation arrives plain', { skip }, async () => {
+test('in the page: escape-sequence keys send nothing, typographic punctuation goes as UTF-8', { skip }, async () => {
   const { page, context } = await visit();
   try {
     await checkKeys(page, async (from) => (await settle(page, from)));
+    // Every key the program takes, as it takes it.
+    await page.evaluate(() => {
+      const s = window.dorvishSession;
+      const take = s.takeKey;
+      s.taken = [];
+      s.takeKey = () => {
+        const key = take();
+        if (key >= 0) s.taken.push(key);
+        return key;
+      };
+    });
+    await page.keyboard.type('a\u2019\u2026\u00a0b');
+    await settle(page);
+    assert.deepEqual(await page.evaluate(() => window.dorvishSession.taken),
+      [0x61, 0xe2, 0x80, 0x99, 0xe2, 0x80, 0xa6, 0xc2, 0xa0, 0x62]);
+  } finally {
+    await context.close();
+  }
+});
+
+test('in the page: the program reads typographic punctuation as its plain marks', { skip }, async () => {
+  const { page, context } = await visit();
+  try {
+    await checkPunctuation(page, async (from) => (await settle(page, from)));
   } finally {
     await context.close();
   }
@@ -195,10 +219,52 @@ test('a paste far longer than a line: the program keeps the start of it, answers
     assert.ok(echoed.length > 0 && 'la '.repeat(20000).startsWith(echoed), answer.slice(0, 300));
     assert.match(answer, /\r\n>hello\r\n/, 'the next line read after the long one');
     assert.equal(await statusOf(page), 'Running in this page');
+    // Said once the long line was sent, and gone at the next line that fits.
+    assert.equal(await page.locator('#reason').textContent(), longLineNotice);
+    await say(page, 'hello again');
+    assert.equal(await whyOf(page), '');
   } finally {
     await context.close();
   }
 });
+
+test('in the page, keys after the end do nothing and New conversation starts the next', { skip }, async () => {
+  const { page, context } = await visit();
+  try {
+    await checkNewConversation(page, async () => {
+      await settle(page);
+      await page.keyboard.press('Control+C');
+      await until('the end', async () => (await statusOf(page)) === 'Conversation ended');
+    }, 'Running in this page');
+  } finally {
+    await context.close();
+  }
+});
+
+test('in the page, lines longer than a line holds are told of; the program takes what fits', { skip }, async () => {
+  const { page, context } = await visit();
+  try {
+    await say(page, 'yes');
+    const from = (await output(page)).length;
+    await checkLongLines(page, () => settle(page));
+    // The program echoes what it took of each line: never more than 75 characters.
+    const echoes = (await output(page)).slice(from).split('\r\n').filter((line) => /^>*x/.test(line));
+    assert.deepEqual(echoes.map((line) => line.match(/x/g).length), [75, 75, 75, 72, 73, 75, 75, 74, 75], echoes.join('\n'));
+  } finally {
+    await context.close();
+  }
+});
+
+for (const c of saveCases) {
+  test(`in the page, Save conversation downloads what was said (${c.name})`, { skip }, async () => {
+    const { page, context, requests } = await visit({ init: c.init });
+    try {
+      await checkSave(page, (from) => settle(page, from), c.lineEnd, requests);
+    } finally {
+      await context.close();
+    }
+  });
+}
 
 // The page inside the window in every state, on a phone and on a desktop.
 for (const [name, viewport] of [['a phone', phone], ['a desktop', desktop]]) {
@@ -221,7 +287,9 @@ for (const [name, viewport] of [['a phone', phone], ['a desktop', desktop]]) {
       assertFits(await layoutOf(starting.page), 'starting');
       release();
       await settle(starting.page);
-      assertFits(await layoutOf(starting.page), 'the name question');
+      const start = await layoutOf(starting.page);
+      assertFits(start, 'the name question');
+      assertBannerWhole(await screenRows(starting.page), start.cols);
       await say(starting.page, 'yes');
       for (let i = 0; i < 12; i++) await say(starting.page, `line ${i} about my mother and my job`);
       assertFits(await layoutOf(starting.page), 'a long conversation');
