@@ -248,8 +248,11 @@ FileResult CheckFile(const std::string& path, text::Diagnostics (*check)(const s
 std::string Summary(const FileResult& knowledgeFile, const FileResult& wordFile, int errors, int warnings) {
   std::string s = std::string(kProgramName) + ": " + knowledgeFile.path;
   if (knowledgeFile.read) {
-    s += " " + Count(responder::GroupCount(), "group", "groups") + ", " +
-         Count(responder::KeywordCount, "keyword", "keywords") + ", " +
+    // The room left matters to whoever adds a group: keywords past the capacity are dropped,
+    // and the general group with them.
+    s += " " + Count(responder::GroupCount(), "group", "groups") + ", " + std::to_string(responder::KeywordCount) +
+         " of " + std::to_string(responder::kKeywordCapacity) + " keywords, " +
+         std::to_string(responder::kKeywordCapacity - responder::KeywordCount) + " free, " +
          Count(responder::ReplyCount, "reply", "replies");
   } else {
     s += " not read";

@@ -37,7 +37,7 @@ TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
     std::string summary;  // the summary after "dorvish-check: Dorvish.dat "
   } cases[] = {
       {"clean files", CrLfLines({"I THINK", "!", "WHY *", "."}) + kGeneral, kWords, 0, "",
-       "2 groups, 2 keywords, 6 replies; ai_words.dat " + kCounts + "; 0 errors, 0 warnings"},
+       "2 groups, 2 of 400 keywords, 398 free, 6 replies; ai_words.dat " + kCounts + "; 0 errors, 0 warnings"},
       {"a keyword file with one of each fault",
        CrLfLines({"I", "I THINK", "!", "WHY?", ".", long_keyword.c_str(), "!", long_reply.c_str(), ".", "LONELY", "!",
                   ".", "!", "UNREACHABLE", "."}) +
@@ -54,7 +54,7 @@ TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
        "Dorvish.dat:16: warning: 4 line(s) end in a line feed without a carriage return; read as line ends\n"
        "Dorvish.dat:16: warning: the last group answers every line that holds no keyword but has only 1 reply; end the "
        "file with a general group of at least 5\n",
-       "5 groups, 5 keywords, 4 replies; ai_words.dat " + kCounts + "; 0 errors, 7 warnings"},
+       "5 groups, 5 of 400 keywords, 395 free, 4 replies; ai_words.dat " + kCounts + "; 0 errors, 7 warnings"},
       {"an unterminated group at the end", kGeneral + CrLfLines({"MORE", "!", "X"}), kWords, 1,
        "Dorvish.dat:9: warning: the file ends inside the group that starts here, before its \".\" line; the group is "
        "closed at the end of the file\n"
@@ -74,13 +74,13 @@ TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
        "sentence opener (:TRANS)\n"
        "ai_words.dat:8: warning: \"[\" in \"[big] cat\" stands before no placeholder, so it stays in the text as it is\n"
        "ai_words.dat:33: warning: byte 26 ends the file here; the 16 byte(s) after it are ignored\n",
-       "1 group, 1 keyword, 5 replies; ai_words.dat :PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, "
+       "1 group, 1 of 400 keywords, 399 free, 5 replies; ai_words.dat :PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, "
        ":NAME 5, :VERB 1, :PVERB 1, :SNOUN 1, :EXCLAM 1, :TRANS 1; 0 errors, 7 warnings"},
       {"a word file the program would refuse", kGeneral,
        word_fixture::OneOfEachWithout({":NOUN", ":SNOUN"}, {":NOUN", "%"}), 2,
        "ai_words.dat: error: :SNOUN has no entries: there is no :SNOUN section in the file\n"
        "ai_words.dat:21: error: no entry under :NOUN can ever finish expanding its placeholders\n",
-       "1 group, 1 keyword, 5 replies; ai_words.dat :PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, "
+       "1 group, 1 of 400 keywords, 399 free, 5 replies; ai_words.dat :PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, "
        ":NAME 1, :VERB 1, :PVERB 1, :SNOUN 0, :EXCLAM 1, :TRANS 1; 2 errors, 0 warnings"},
       {"a word file with LF line ends", kGeneral, ":PREP\nunder\n:NOUN\ncat\n", 2,
        "ai_words.dat: error: :PREP has no entries: there is no :PREP section in the file\n"

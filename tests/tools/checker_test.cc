@@ -362,14 +362,14 @@ TEST_F(CheckerTest, RunReportsAndGivesTheStatus) {
   } cases[] = {
       {{},
        0,
-       "dorvish-check: Dorvish.dat 1 group, 1 keyword, 5 replies; /opt/d/ai_words.dat " + counts +
+       "dorvish-check: Dorvish.dat 1 group, 1 of 400 keywords, 399 free, 5 replies; /opt/d/ai_words.dat " + counts +
            "; 0 errors, 0 warnings\n"},
       {{"short.dat", "words.dat"},
        1,
        "short.dat:1: warning: the last group answers every line that holds no keyword but has only 1 reply; end the "
        "file with a general group of at least 5\n"
        "words.dat:24: warning: \"&\" in \"salt & pepper\" is a placeholder, not \"and\": it becomes a role name (:NAME)\n"
-       "dorvish-check: short.dat 1 group, 1 keyword, 1 reply; words.dat " +
+       "dorvish-check: short.dat 1 group, 1 of 400 keywords, 399 free, 1 reply; words.dat " +
            counts + "; 0 errors, 2 warnings\n"},
       {{"--", "missing.dat"},
        2,
@@ -389,6 +389,34 @@ TEST_F(CheckerTest, RunReportsAndGivesTheStatus) {
             std::string::npos)
       << fake::Output();
   EXPECT_EQ(fake::ErrorOutput(), "");
+}
+
+TEST_F(CheckerTest, TheSummaryTellsTheKeywordRoomLeft) {
+  // A group added to a full file loses its last keywords, and the general group its keyword:
+  // the summary says how many can still be added.
+  fake::Files()["ai_words.dat"] = word_fixture::OneOfEach();
+  const struct {
+    int keywords;  // in the file, the general group's one included
+    int status;
+    const char* counted;
+  } cases[] = {
+      {1, 0, " 1 group, 1 of 400 keywords, 399 free, 5 replies;"},
+      {360, 0, " 2 groups, 360 of 400 keywords, 40 free, 6 replies;"},
+      {400, 0, " 2 groups, 400 of 400 keywords, 0 free, 6 replies;"},
+      {401, 1, " 2 groups, 400 of 400 keywords, 0 free, 6 replies;"},  // the last one dropped, with a warning
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    for (int k = 1; k < c.keywords; ++k) {  // KAAA, KAAB, ...: letters only, so none holds another
+      lines.push_back(std::string("K") + char('A' + k / 676) + char('A' + k / 26 % 26) + char('A' + k % 26));
+    }
+    if (!lines.empty()) lines.insert(lines.end(), {"!", "WHY?", "."});
+    fake::Files()["Dorvish.dat"] = CrLfLines(lines) + kGeneral;
+    fake::ClearOutput();
+    EXPECT_EQ(checker::RunChecker({"Dorvish.dat", "ai_words.dat"}), c.status) << c.keywords;
+    EXPECT_NE(fake::Output().find(std::string("dorvish-check: Dorvish.dat") + c.counted), std::string::npos)
+        << c.keywords << ": " << fake::Output();
+  }
 }
 
 TEST_F(CheckerTest, CommandLineErrorsAndInformation) {
