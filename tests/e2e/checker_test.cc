@@ -83,6 +83,8 @@ TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
        "1 group, 1 of 400 keywords, 399 free, 5 replies; ai_words.dat :PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, "
        ":NAME 1, :VERB 1, :PVERB 1, :SNOUN 0, :EXCLAM 1, :TRANS 1; 2 errors, 0 warnings"},
       {"a word file with LF line ends", kGeneral, ":PREP\nunder\n:NOUN\ncat\n", 2,
+       "ai_words.dat: error: the program refuses this file because its lines end in LF alone (the first at line 1); "
+       "only CR ends a line, so they must end in CR LF\n"
        "ai_words.dat: error: :PREP has no entries: there is no :PREP section in the file\n"
        "ai_words.dat: error: :PLACE has no entries: there is no :PLACE section in the file\n"
        "ai_words.dat: error: :NOUN has no entries: there is no :NOUN section in the file\n"
@@ -95,8 +97,6 @@ TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
        "ai_words.dat: error: :SNOUN has no entries: there is no :SNOUN section in the file\n"
        "ai_words.dat: error: :EXCLAM has no entries: there is no :EXCLAM section in the file\n"
        "ai_words.dat: error: :TRANS has no entries: there is no :TRANS section in the file\n"
-       "ai_words.dat:1: warning: line holds an LF without a CR before it; only CR ends a line, so lines must end with CR "
-       "LF\n"
        "ai_words.dat:1: warning: unknown section :PREP\nunder\n:NOUN\ncat\n; the lines after it are ignored until a "
        "known section\n",
        ""},

@@ -312,6 +312,52 @@ TEST_F(CheckerTest, CategoryErrorsPointAtTheCategorysTag) {
   }
 }
 
+TEST_F(CheckerTest, ARefusalForLineEndsGivesTheCauseFirstAndOnce) {
+  // Only CR ends a line of the word file: with LF line ends the sections run into one line and
+  // none is found. The cause comes first, on the file as a whole; the sections follow.
+  std::string lf = word_fixture::OneOfEach();
+  lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
+  // CR LF up to :NAME, LF alone from there on: the first lone LF is on line 13.
+  std::string mixed = word_fixture::OneOfEach();
+  const size_t name = mixed.find(":NAME");
+  mixed.erase(std::remove(mixed.begin() + static_cast<std::ptrdiff_t>(name), mixed.end(), '\r'), mixed.end());
+  std::string empty12;
+  for (int c = 0; c < words::kWordCategoryCount; ++c) empty12 += " empty-category@0";
+  const struct {
+    const char* what;
+    std::string file;
+    std::string kinds;  // the notes as "kind@line", space-separated
+    int firstLf;        // the line the cause names, 0 for no cause
+  } cases[] = {
+      {"LF line ends throughout", lf, "lone-lf@0" + empty12 + " unknown-tag@1", 1},
+      {"LF line ends from the sixth section on", mixed,
+       "lone-lf@0 empty-category@0 empty-category@0 empty-category@0 empty-category@0 empty-category@0 "
+       "empty-category@0 unknown-tag@13",
+       13},
+      // A stray LF in a file the program takes is only worth a warning where it stands.
+      {"one LF inside an entry", OneOfEachWith({":NOUN", "cat\ndog"}), "lone-lf@24", 0},
+      {"a refusal with CR LF line ends", OneOfEachWith({":SNOUN"}), "empty-category@23", 0},
+  };
+  for (const auto& c : cases) {
+    const text::Diagnostics notes = checker::CheckWords(c.file);
+    std::string kinds;
+    for (const std::string& k : Kinds(notes)) kinds += (kinds.empty() ? "" : " ") + k;
+    EXPECT_EQ(kinds, c.kinds) << c.what;
+    int mentions = 0;
+    for (const text::Diagnostic& d : notes) mentions += d.message.find("LF") != std::string::npos;
+    EXPECT_EQ(mentions, c.kinds.find("lone-lf") == std::string::npos ? 0 : 1) << c.what;
+    if (c.firstLf != 0) {
+      ASSERT_FALSE(notes.empty()) << c.what;
+      EXPECT_EQ(notes[0].severity, text::Severity::kError) << c.what;
+      EXPECT_EQ(checker::FormatDiagnostic(notes[0]),
+                "ai_words.dat: error: the program refuses this file because its lines end in LF alone (the first at "
+                "line " +
+                    std::to_string(c.firstLf) + "); only CR ends a line, so they must end in CR LF")
+          << c.what;
+    }
+  }
+}
+
 TEST_F(CheckerTest, FormatIsTheGnuOne) {
   EXPECT_EQ(checker::FormatDiagnostic({"a/Dorvish.dat", 12, text::Severity::kWarning, "k", "odd"}),
             "a/Dorvish.dat:12: warning: odd");
