@@ -1,5 +1,5 @@
-// The word database ai_words.dat: the word categories of kCategoryTable, loaded once at start-up from the
-// directory of the program's own executable.
+// The word database ai_words.dat: the word categories of kCategoryTable, loaded once at
+// start-up from the directory of the program's own executable.
 #pragma once
 
 #include <cstdint>
