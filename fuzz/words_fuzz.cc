@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/state.h"
 #include "driver/topic.h"
@@ -38,13 +39,7 @@ void CheckTables() {
   }
 }
 
-text::Text255 (*const kPicks[])() = {
-    words::PickPrep,         words::PickPlace,    words::PickNoun,        words::PickPlural,   words::PickAdjective,
-    words::PickAdverbPhrase, words::PickName,     words::PickVerb,        words::PickIngVerb,  words::PickSNoun,
-    words::PickExclamation,  words::PickTrans,    words::PickPlaceOrNoun, words::PickNessNoun, words::PickPrepPhrase,
-    words::PickVerbS,        words::PickPastVerb,
-};
-constexpr int kPickCount = sizeof(kPicks) / sizeof(kPicks[0]);
+const std::vector<text::Text255 (*)()> kPicks = words::AllGenerators();
 
 }  // namespace
 
@@ -73,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int cutBefore = words::CutShortPicks();
     const WordCategory category = static_cast<WordCategory>(1 + round % words::kWordCategoryCount);
     if (words::PickWord(category).Empty()) Check(words::CutShortPicks() > cutBefore);
-    kPicks[round % kPickCount]();
+    kPicks[round % kPicks.size()]();
   }
   for (int round = 0; round < 20; ++round) {
     stories::RandomSentence();

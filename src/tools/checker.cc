@@ -188,6 +188,22 @@ void NoteEntries(text::Diagnostics& notes) {
   }
 }
 
+// A file the program refuses while a line of it ends in LF alone is refused because of its line
+// ends: only CR ends a line, so the sections run into one line and are not found. The program's
+// own refusal says so; here it becomes the first finding, on the file as a whole, and the
+// sections that were not found follow it.
+void PutLineEndCauseFirst(text::Diagnostics& notes) {
+  if (words::FirstUnusableCategory() == 0) return;
+  const auto loneLf =
+      std::find_if(notes.begin(), notes.end(), [](const text::Diagnostic& d) { return d.kind == "lone-lf"; });
+  if (loneLf == notes.end()) return;
+  const int line = loneLf->line;
+  notes.erase(loneLf);
+  notes.insert(notes.begin(), {kWordFile, 0, text::Severity::kError, "lone-lf",
+                               "the program refuses this file because its lines end in LF alone (the first at line " +
+                                   std::to_string(line) + "); only CR ends a line, so they must end in CR LF"});
+}
+
 // --- The command ---------------------------------------------------------------------------
 
 bool failedOutput = false;  // a write to standard output failed; the run cannot count as clean
@@ -248,8 +264,11 @@ FileResult CheckFile(const std::string& path, text::Diagnostics (*check)(const s
 std::string Summary(const FileResult& knowledgeFile, const FileResult& wordFile, int errors, int warnings) {
   std::string s = std::string(kProgramName) + ": " + knowledgeFile.path;
   if (knowledgeFile.read) {
-    s += " " + Count(responder::GroupCount(), "group", "groups") + ", " +
-         Count(responder::KeywordCount, "keyword", "keywords") + ", " +
+    // The room left matters to whoever adds a group: keywords past the capacity are dropped,
+    // and the general group with them.
+    s += " " + Count(responder::GroupCount(), "group", "groups") + ", " + std::to_string(responder::KeywordCount) +
+         " of " + std::to_string(responder::kKeywordCapacity) + " keywords, " +
+         std::to_string(responder::kKeywordCapacity - responder::KeywordCount) + " free, " +
          Count(responder::ReplyCount, "reply", "replies");
   } else {
     s += " not read";
@@ -282,6 +301,7 @@ text::Diagnostics CheckKnowledge(const std::string& contents) {
 text::Diagnostics CheckWords(const std::string& contents) {
   text::Diagnostics notes;
   words::LoadWordsFrom(contents, &notes);
+  PutLineEndCauseFirst(notes);
   NoteEntries(notes);
   SortByLine(notes);
   return notes;

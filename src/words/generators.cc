@@ -1,6 +1,8 @@
 #include "words/generators.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "text/strings.h"
@@ -32,17 +34,20 @@ int picks_this_word = 0;  // PickWord calls since the outermost one began
 int cut_short_picks = 0;  // picks the bounds above have cut short
 
 // What a placeholder's generator needs to be able to finish: any one of these sets of
-// categories, each of which must be usable as a whole. Bits are 1 << category number.
-constexpr uint16_t Need(WordCategory c) { return static_cast<uint16_t>(1u << static_cast<int>(c)); }
+// categories, each of which must be usable as a whole. Bits are 1 << category number; the top
+// bit is no category.
+using Needs = uint32_t;
+constexpr Needs Need(WordCategory c) { return Needs{1} << static_cast<int>(c); }
 // The ADVERB entries are used by PickAdverbPhrase only when there are at least three of them.
-constexpr uint16_t kAdverbBranch = 1u << 15;
+constexpr Needs kAdverbBranch = Needs{1} << 31;
+static_assert(kWordCategoryCount < 31, "a category's bit in Needs would be the adverb branch's");
 constexpr int kMaxAlternatives = 6;
 
 struct Placeholder {
-  char mark;
+  char mark;  // '\0' for a generator that no placeholder stands for
   Text255 (*generate)();
-  uint16_t needs[kMaxAlternatives];  // alternatives, 0 ends the list
-  const char* becomes;               // for the data-file checker's notes
+  Needs needs[kMaxAlternatives];  // alternatives, 0 ends the list
+  const char* becomes;            // for the data-file checker's notes
 };
 
 constexpr WordCategory kPrep = WordCategory::Prep, kPlace = WordCategory::Place, kNoun = WordCategory::Noun,
@@ -50,7 +55,9 @@ constexpr WordCategory kPrep = WordCategory::Prep, kPlace = WordCategory::Place,
                        kVerb = WordCategory::Verb, kPVerb = WordCategory::PVerb, kSNoun = WordCategory::SNoun,
                        kExclam = WordCategory::Exclam, kTrans = WordCategory::Trans;
 
-// The placeholders in the order PickWord tests them.
+// Every generator: the placeholders in the order PickWord tests them, then the generators that
+// no placeholder stands for. The tests and the fuzz target run them all from here
+// (AllGenerators), and the checker's wording and the placeholder characters come from it.
 const Placeholder kPlaceholders[] = {
     {'%', PickNoun, {Need(kNoun)}, "a noun (:NOUN)"},
     {'~', PickPrep, {Need(kPrep)}, "a preposition (:PREP)"},
@@ -75,6 +82,7 @@ const Placeholder kPlaceholders[] = {
      {Need(kPrep) | Need(kNoun), Need(kPrep) | Need(kPlace), Need(kPrep) | Need(kPlural)},
      "a prepositional phrase"},
     {'(', PickVerbS, {Need(kVerb)}, "a verb with -s"},
+    {'\0', PickPastVerb, {Need(kVerb)}, nullptr},
 };
 
 constexpr int kPlaceholderCount = sizeof(kPlaceholders) / sizeof(kPlaceholders[0]);
@@ -85,7 +93,7 @@ int PlaceholderIndex(char c) {
     std::array<int8_t, 256> table;
     table.fill(-1);
     for (int i = 0; i < kPlaceholderCount; ++i)
-      table[static_cast<uint8_t>(kPlaceholders[i].mark)] = static_cast<int8_t>(i);
+      if (kPlaceholders[i].mark != '\0') table[static_cast<uint8_t>(kPlaceholders[i].mark)] = static_cast<int8_t>(i);
     return table;
   }();
   return index[static_cast<uint8_t>(c)];
@@ -303,13 +311,13 @@ Text255 PickPastVerb() {
 namespace {
 
 // Which categories PickWord can finish a word of, as bits 1 << category number.
-uint16_t UsableCategories() {
+Needs UsableCategories() {
   bool usable[kWordCategoryCount + 1] = {};
-  auto satisfied = [&](uint16_t needs) {
+  auto satisfied = [&](Needs needs) {
     if (needs & kAdverbBranch)
       return usable[static_cast<int>(WordCategory::Adverb)] && WordCount(WordCategory::Adverb) >= 3;
     for (int c = 1; c <= kWordCategoryCount; ++c)
-      if ((needs & (1u << c)) && !usable[c]) return false;
+      if ((needs & Need(static_cast<WordCategory>(c))) && !usable[c]) return false;
     return true;
   };
   auto entry_finishes = [&](const Text255& entry) {
@@ -317,7 +325,7 @@ uint16_t UsableCategories() {
       const Placeholder* placeholder = FindPlaceholder(entry.At(p));
       if (!placeholder) continue;
       bool any = false;
-      for (uint16_t needs : placeholder->needs) any = any || (needs != 0 && satisfied(needs));
+      for (Needs needs : placeholder->needs) any = any || (needs != 0 && satisfied(needs));
       if (!any) return false;
     }
     return true;
@@ -335,18 +343,18 @@ uint16_t UsableCategories() {
       grew = grew || usable[c];
     }
   }
-  uint16_t mask = 0;
+  Needs mask = 0;
   for (int c = 1; c <= kWordCategoryCount; ++c)
-    if (usable[c]) mask = static_cast<uint16_t>(mask | (1u << c));
+    if (usable[c]) mask |= Need(static_cast<WordCategory>(c));
   return mask;
 }
 
 }  // namespace
 
 int FirstUnusableCategory() {
-  const uint16_t usable = UsableCategories();
+  const Needs usable = UsableCategories();
   for (int c = 1; c <= kWordCategoryCount; ++c)
-    if (!(usable & (1u << c))) return c;
+    if (!(usable & Need(static_cast<WordCategory>(c)))) return c;
   return 0;
 }
 
@@ -357,6 +365,19 @@ int CutShortPicks() { return cut_short_picks; }
 const char* PlaceholderMeaning(char c) {
   const Placeholder* p = FindPlaceholder(c);
   return p ? p->becomes : nullptr;
+}
+
+std::string PlaceholderMarks() {
+  std::string marks;
+  for (const Placeholder& p : kPlaceholders)
+    if (p.mark != '\0') marks += p.mark;
+  return marks;
+}
+
+std::vector<Text255 (*)()> AllGenerators() {
+  std::vector<Text255 (*)()> all;
+  for (const Placeholder& p : kPlaceholders) all.push_back(p.generate);
+  return all;
 }
 
 void ResetGenerators() {

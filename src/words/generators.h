@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "text/text255.h"
 #include "words/word_file.h"
@@ -21,6 +23,12 @@ constexpr char kArticleMark = '[';
 // What PickWord replaces the placeholder character by ("a noun (:NOUN)"), or nullptr when it
 // leaves the character as it is.
 const char* PlaceholderMeaning(char c);
+// Every placeholder character, in the order PickWord tries them.
+std::string PlaceholderMarks();
+// Every Pick function below that makes a word or phrase of the word file's entries: those the
+// placeholders stand for, then the others (PickPastVerb), so that the tests and the fuzz target
+// that run them all need no list of their own.
+std::vector<text::Text255 (*)()> AllGenerators();
 
 // Draws an entry of the category and expands its placeholders (see the table in
 // generators.cc), a "[" directly before one giving the expansion an article; the result is

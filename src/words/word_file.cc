@@ -20,16 +20,7 @@ text::BoundedText<16> WordFileName;
 
 namespace {
 
-struct CategoryInfo {
-  const char* tag;
-  int capacity;
-};
-
-// The twelve categories in number order: their section tags and capacities.
-constexpr CategoryInfo kCategories[kWordCategoryCount] = {
-    {":PREP", 50}, {":PLACE", 50}, {":NOUN", 400},  {":PLURAL", 200}, {":ADJECTIVE", 300}, {":ADVERB", 300},
-    {":NAME", 50}, {":VERB", 200}, {":PVERB", 100}, {":SNOUN", 50},   {":EXCLAM", 50},     {":TRANS", 50},
-};
+constexpr const CategoryInfo (&kCategories)[kWordCategoryCount] = kCategoryTable;
 constexpr char kEndTag[] = ":END";
 constexpr int kMaxLineLength = 255;
 constexpr char kEndOfFileMark = 26;
@@ -107,6 +98,7 @@ bool lone_lf_seen = false;  // the last file loaded had a line end made of a lon
 
 const char* CategoryTag(WordCategory category) { return Valid(category) ? kCategories[Index(category)].tag : ""; }
 int CategoryCapacity(WordCategory category) { return Valid(category) ? kCategories[Index(category)].capacity : 0; }
+int GenerousCount(WordCategory category) { return Valid(category) ? kCategories[Index(category)].generous : 0; }
 
 int WordCount(WordCategory category) { return Valid(category) ? static_cast<int>(tables[Index(category)].size()) : 0; }
 

@@ -1,5 +1,5 @@
-// The word database ai_words.dat: twelve word categories loaded once at start-up from the
-// directory of the program's own executable.
+// The word database ai_words.dat: the word categories of kCategoryTable, loaded once at
+// start-up from the directory of the program's own executable.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,8 @@ namespace words {
 // One entry of the word file; longer texts keep their first 21 characters.
 using WordText = text::BoundedText<21>;
 
-// The twelve categories, numbered in the order of their sections in the file.
+// The categories, numbered in the order of their sections in the file; End follows the last
+// and is none.
 enum class WordCategory : uint8_t {
   Prep = 1,
   Place,
@@ -27,14 +28,33 @@ enum class WordCategory : uint8_t {
   SNoun,
   Exclam,
   Trans,
+  End,
 };
-constexpr int kWordCategoryCount = 12;
+
+struct CategoryInfo {
+  const char* tag;  // the section line that starts the category's entries
+  int capacity;     // entries kept; those past it are dropped
+  int generous;     // what the shipped file holds at least, so that stories seldom repeat (its tests hold it)
+};
+
+// One row a category, in number order. Everything that goes over all the categories (the
+// loader, the usability check, the checker's summary, the tests' loops) reads this table.
+inline constexpr CategoryInfo kCategoryTable[] = {
+    {":PREP", 50, 25},        {":PLACE", 50, 40},    {":NOUN", 400, 300}, {":PLURAL", 200, 150},
+    {":ADJECTIVE", 300, 200}, {":ADVERB", 300, 120}, {":NAME", 50, 40},   {":VERB", 200, 150},
+    {":PVERB", 100, 60},      {":SNOUN", 50, 30},    {":EXCLAM", 50, 30}, {":TRANS", 50, 30},
+};
+constexpr int kWordCategoryCount = static_cast<int>(sizeof(kCategoryTable) / sizeof(kCategoryTable[0]));
+static_assert(static_cast<int>(WordCategory::End) == kWordCategoryCount + 1,
+              "WordCategory and kCategoryTable must name the same categories, in the same order");
 
 extern text::BoundedText<16> WordFileName;  // "ai_words.dat", set by InitWordUnit
 
-// The section tag of a category (":PREP" ... ":TRANS") and how many entries it can hold.
+// The section tag of a category (":PREP" ... ":TRANS"), how many entries it can hold and how
+// many the shipped file holds at least (kCategoryTable); "" and 0 for no category.
 const char* CategoryTag(WordCategory category);
 int CategoryCapacity(WordCategory category);
+int GenerousCount(WordCategory category);
 // How many entries the category holds, and the entry in slot 1..count (empty outside).
 int WordCount(WordCategory category);
 WordText WordEntry(WordCategory category, int slot);

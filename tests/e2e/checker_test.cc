@@ -21,9 +21,17 @@ CheckerRun RunChecker(const std::string& dir, const std::vector<std::string>& ar
 const std::string kGeneral = CrLfLines({"ZZZ", "!", "GO ON.", "I SEE.", "AND?", "REALLY.", "TELL ME MORE.", "."});
 // One entry in every category, and the summary's counts for it.
 const std::string kWords = word_fixture::OneOfEachThen({}, false);
-const std::string kCounts =
-    ":PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, :NAME 1, :VERB 1, :PVERB 1, "
-    ":SNOUN 1, :EXCLAM 1, :TRANS 1";
+const std::string kCounts = word_fixture::OneOfEachCounts();
+
+// The checker's error for every category of a file with no section at all.
+std::string NoSectionErrors() {
+  std::string errors;
+  for (size_t i = 0; i < word_fixture::kOneOfEachLines.size(); i += 2) {
+    const std::string& tag = word_fixture::kOneOfEachLines[i];
+    errors += "ai_words.dat: error: " + tag + " has no entries: there is no " + tag + " section in the file\n";
+  }
+  return errors;
+}
 
 TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
   const std::string long_keyword = "ABCDEFGHIJKLMNOPQRSTUVWXY";
@@ -37,7 +45,7 @@ TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
     std::string summary;  // the summary after "dorvish-check: Dorvish.dat "
   } cases[] = {
       {"clean files", CrLfLines({"I THINK", "!", "WHY *", "."}) + kGeneral, kWords, 0, "",
-       "2 groups, 2 keywords, 6 replies; ai_words.dat " + kCounts + "; 0 errors, 0 warnings"},
+       "2 groups, 2 of 400 keywords, 398 free, 6 replies; ai_words.dat " + kCounts + "; 0 errors, 0 warnings"},
       {"a keyword file with one of each fault",
        CrLfLines({"I", "I THINK", "!", "WHY?", ".", long_keyword.c_str(), "!", long_reply.c_str(), ".", "LONELY", "!",
                   ".", "!", "UNREACHABLE", "."}) +
@@ -54,7 +62,7 @@ TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
        "Dorvish.dat:16: warning: 4 line(s) end in a line feed without a carriage return; read as line ends\n"
        "Dorvish.dat:16: warning: the last group answers every line that holds no keyword but has only 1 reply; end the "
        "file with a general group of at least 5\n",
-       "5 groups, 5 keywords, 4 replies; ai_words.dat " + kCounts + "; 0 errors, 7 warnings"},
+       "5 groups, 5 of 400 keywords, 395 free, 4 replies; ai_words.dat " + kCounts + "; 0 errors, 7 warnings"},
       {"an unterminated group at the end", kGeneral + CrLfLines({"MORE", "!", "X"}), kWords, 1,
        "Dorvish.dat:9: warning: the file ends inside the group that starts here, before its \".\" line; the group is "
        "closed at the end of the file\n"
@@ -73,32 +81,25 @@ TEST(CheckerE2eTest, ReportsEachFixtureExactly) {
        "ai_words.dat:7: warning: \"?\" at the end of \"Really?\" is a placeholder, not a sentence mark: it becomes a "
        "sentence opener (:TRANS)\n"
        "ai_words.dat:8: warning: \"[\" in \"[big] cat\" stands before no placeholder, so it stays in the text as it is\n"
-       "ai_words.dat:33: warning: byte 26 ends the file here; the 16 byte(s) after it are ignored\n",
-       "1 group, 1 keyword, 5 replies; ai_words.dat :PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, "
-       ":NAME 5, :VERB 1, :PVERB 1, :SNOUN 1, :EXCLAM 1, :TRANS 1; 0 errors, 7 warnings"},
+       "ai_words.dat:" +
+           std::to_string(8 + word_fixture::OneOfEachLineCount() + 1) +
+           ": warning: byte 26 ends the file here; the 16 byte(s) after it are ignored\n",
+       "1 group, 1 of 400 keywords, 399 free, 5 replies; ai_words.dat " +
+           word_fixture::OneOfEachCounts({{":NAME", 5}}) + "; 0 errors, 7 warnings"},
       {"a word file the program would refuse", kGeneral,
        word_fixture::OneOfEachWithout({":NOUN", ":SNOUN"}, {":NOUN", "%"}), 2,
        "ai_words.dat: error: :SNOUN has no entries: there is no :SNOUN section in the file\n"
-       "ai_words.dat:21: error: no entry under :NOUN can ever finish expanding its placeholders\n",
-       "1 group, 1 keyword, 5 replies; ai_words.dat :PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, "
-       ":NAME 1, :VERB 1, :PVERB 1, :SNOUN 0, :EXCLAM 1, :TRANS 1; 2 errors, 0 warnings"},
+       "ai_words.dat:" +
+           std::to_string(word_fixture::ReplacementLine(2)) +
+           ": error: no entry under :NOUN can ever finish expanding its placeholders\n",
+       "1 group, 1 of 400 keywords, 399 free, 5 replies; ai_words.dat " +
+           word_fixture::OneOfEachCounts({{":SNOUN", 0}}) + "; 2 errors, 0 warnings"},
       {"a word file with LF line ends", kGeneral, ":PREP\nunder\n:NOUN\ncat\n", 2,
-       "ai_words.dat: error: :PREP has no entries: there is no :PREP section in the file\n"
-       "ai_words.dat: error: :PLACE has no entries: there is no :PLACE section in the file\n"
-       "ai_words.dat: error: :NOUN has no entries: there is no :NOUN section in the file\n"
-       "ai_words.dat: error: :PLURAL has no entries: there is no :PLURAL section in the file\n"
-       "ai_words.dat: error: :ADJECTIVE has no entries: there is no :ADJECTIVE section in the file\n"
-       "ai_words.dat: error: :ADVERB has no entries: there is no :ADVERB section in the file\n"
-       "ai_words.dat: error: :NAME has no entries: there is no :NAME section in the file\n"
-       "ai_words.dat: error: :VERB has no entries: there is no :VERB section in the file\n"
-       "ai_words.dat: error: :PVERB has no entries: there is no :PVERB section in the file\n"
-       "ai_words.dat: error: :SNOUN has no entries: there is no :SNOUN section in the file\n"
-       "ai_words.dat: error: :EXCLAM has no entries: there is no :EXCLAM section in the file\n"
-       "ai_words.dat: error: :TRANS has no entries: there is no :TRANS section in the file\n"
-       "ai_words.dat:1: warning: line holds an LF without a CR before it; only CR ends a line, so lines must end with CR "
-       "LF\n"
-       "ai_words.dat:1: warning: unknown section :PREP\nunder\n:NOUN\ncat\n; the lines after it are ignored until a "
-       "known section\n",
+       "ai_words.dat: error: the program refuses this file because its lines end in LF alone (the first at line 1); "
+       "only CR ends a line, so they must end in CR LF\n" +
+           NoSectionErrors() +
+           "ai_words.dat:1: warning: unknown section :PREP\nunder\n:NOUN\ncat\n; the lines after it are ignored until a "
+           "known section\n",
        ""},
   };
   for (const auto& c : cases) {

@@ -200,6 +200,9 @@ TEST_F(ShippedKnowledgeTest, IsBigEnoughAndEndsWithAGeneralGroup) {
   }
   EXPECT_GE(groups, 80);
   EXPECT_GE(responder::KeywordCount, 200);
+  // Room for a user's own groups: past the capacity the last keywords are dropped, the general
+  // group's among them. README.md and dorvish(6) promise this much.
+  EXPECT_LE(responder::KeywordCount, responder::kKeywordCapacity - 40);
   EXPECT_GE(responder::ReplyCount, 450);
   const responder::ReplyRange last = responder::KeywordGroups[responder::KeywordCount];
   EXPECT_EQ(last.last, responder::ReplyCount);

@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/wrap.h"
 #include "driver/state.h"
@@ -21,16 +22,18 @@ class RandomWordFilesTest : public testing_support::FakePlatformTest {};
 
 TEST_F(RandomWordFilesTest, EveryGeneratorFinishes) {
   std::mt19937 rng(1);  // fixed: the same files every run
-  const char* const tags[] = {":PREP", ":PLACE", ":NOUN",  ":PLURAL", ":ADJECTIVE", ":ADVERB", ":NAME",
-                              ":VERB", ":PVERB", ":SNOUN", ":EXCLAM", ":TRANS",     ":END",    ":nouns"};
-  const std::string bytes = "%~!@#$^&*+|?<{/([ab e\r\n\x1a;:\t";
+  // Every section tag, the end tag and one that is none; every placeholder and mark.
+  std::vector<std::string> tags;
+  for (const words::CategoryInfo& c : words::kCategoryTable) tags.push_back(c.tag);
+  tags.insert(tags.end(), {":END", ":nouns"});
+  const std::string bytes = words::PlaceholderMarks() + "[ab e\r\n\x1a;:\t";
   for (int file = 0; file < 300; ++file) {
     words::InitWordUnit();
     std::string contents;
     const int lines = static_cast<int>(rng() % 60);
     for (int i = 0; i < lines; ++i) {
       if (rng() % 4 == 0) {
-        contents += tags[rng() % 14];
+        contents += tags[rng() % tags.size()];
       } else {
         const int length = static_cast<int>(rng() % 30);
         for (int k = 0; k < length; ++k) contents += bytes[rng() % bytes.size()];

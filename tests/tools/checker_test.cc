@@ -209,37 +209,40 @@ TEST_F(CheckerTest, ShadowedKeywordsAreExactlyThoseThatNeverWin) {
 }
 
 TEST_F(CheckerTest, WordFileAnalyses) {
+  // The one-of-each file with a second noun: the notes are on its line.
+  const int line = word_fixture::ReplacementLine(1) + 2;
+  const std::string asText = "placeholder-as-text@" + std::to_string(line);
+  const std::string strayMark = "stray-article-mark@" + std::to_string(line);
   const struct {
     const char* entry;
-    Strings notes;  // on the entry's line, 25
+    Strings notes;
   } cases[] = {
-      {"salt & pepper", {"placeholder-as-text@25"}},
-      {"rock & roll", {"placeholder-as-text@25"}},
-      {"R&B", {"placeholder-as-text@25"}},
+      {"salt & pepper", {asText}},
+      {"rock & roll", {asText}},
+      {"R&B", {asText}},
       {"the & from next door", {}},
       {"fans of the &", {}},
       {"&'s house", {}},
       {"&-approved", {}},
       {"with & and %", {}},
-      {"Really?", {"placeholder-as-text@25"}},
-      {"Huh?!", {"placeholder-as-text@25"}},
-      {"Gosh!", {"placeholder-as-text@25"}},
+      {"Really?", {asText}},
+      {"Huh?!", {asText}},
+      {"Gosh!", {asText}},
       {"?", {}},
       {"[?", {}},
       {"and then ?", {}},
       {"shouting \"!\"", {}},
       {"who? where", {}},
-      {"[big] cat", {"stray-article-mark@25"}},
-      {"a cat[", {"stray-article-mark@25"}},
-      {"[[%", {"stray-article-mark@25"}},
+      {"[big] cat", {strayMark}},
+      {"a cat[", {strayMark}},
+      {"[[%", {strayMark}},
       {"[% and [^ %", {}},
-      {"[a] cat & dog", {"placeholder-as-text@25", "stray-article-mark@25"}},
+      {"[a] cat & dog", {asText, strayMark}},
   };
   for (const auto& c : cases) {
-    // The one-of-each file with a second noun, on line 25.
     const text::Diagnostics notes = checker::CheckWords(OneOfEachWith({":NOUN", "cat", c.entry}));
     ASSERT_EQ(words::WordEntry(words::WordCategory::Noun, 2), c.entry);
-    ASSERT_EQ(words::WordLine(words::WordCategory::Noun, 2), 25);
+    ASSERT_EQ(words::WordLine(words::WordCategory::Noun, 2), line);
     EXPECT_EQ(Kinds(notes), c.notes) << c.entry;
     for (const text::Diagnostic& d : notes) EXPECT_EQ(d.file, "ai_words.dat");
   }
@@ -285,30 +288,80 @@ TEST_F(CheckerTest, ThePlaceholdersAreTheOnesThePickReplaces) {
 
 TEST_F(CheckerTest, LoaderNotesKeepTheirSeverity) {
   const text::Diagnostics notes = checker::CheckWords(OneOfEachWith({":SNOUN"}));
-  ASSERT_EQ(Kinds(notes), Strings{"empty-category@23"});
+  ASSERT_EQ(Kinds(notes), Strings{"empty-category@" + std::to_string(word_fixture::ReplacementLine(1))});
   EXPECT_EQ(notes[0].severity, text::Severity::kError);
 }
 
 TEST_F(CheckerTest, CategoryErrorsPointAtTheCategorysTag) {
+  const std::string at = "ai_words.dat:" + std::to_string(word_fixture::ReplacementLine(1)) + ": error: ";
   std::string noSnounTag = OneOfEachWith({":SNOUN"});
   noSnounTag.erase(noSnounTag.find(":SNOUN\r\n"), 8);
   const struct {
     const char* what;
     std::string file;
-    const char* report;
+    std::string report;
   } cases[] = {
-      {"an empty section", OneOfEachWith({":SNOUN"}), "ai_words.dat:23: error: :SNOUN has no entries"},
-      {"the first of two empty sections", OneOfEachWith({":SNOUN", ":SNOUN"}),
-       "ai_words.dat:23: error: :SNOUN has no entries"},
+      {"an empty section", OneOfEachWith({":SNOUN"}), at + ":SNOUN has no entries"},
+      {"the first of two empty sections", OneOfEachWith({":SNOUN", ":SNOUN"}), at + ":SNOUN has no entries"},
       {"no section at all", noSnounTag,
        "ai_words.dat: error: :SNOUN has no entries: there is no :SNOUN section in the file"},
       {"entries that never finish", OneOfEachWith({":NOUN", "%"}),
-       "ai_words.dat:23: error: no entry under :NOUN can ever finish expanding its placeholders"},
+       at + "no entry under :NOUN can ever finish expanding its placeholders"},
   };
   for (const auto& c : cases) {
     const text::Diagnostics notes = checker::CheckWords(c.file);
     ASSERT_EQ(notes.size(), 1u) << c.what;
     EXPECT_EQ(checker::FormatDiagnostic(notes[0]), c.report) << c.what;
+  }
+}
+
+TEST_F(CheckerTest, ARefusalForLineEndsGivesTheCauseFirstAndOnce) {
+  // Only CR ends a line of the word file: with LF line ends the sections run into one line and
+  // none is found. The cause comes first, on the file as a whole; the sections follow.
+  std::string lf = word_fixture::OneOfEach();
+  lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
+  // CR LF up to :NAME, LF alone from there on: the first lone LF is on the :NAME line.
+  std::string mixed = word_fixture::OneOfEach();
+  const size_t name = mixed.find(":NAME");
+  mixed.erase(std::remove(mixed.begin() + static_cast<std::ptrdiff_t>(name), mixed.end(), '\r'), mixed.end());
+  const int nameLine = word_fixture::EntryLine(":NAME") - 1;
+  std::string emptyAll, emptyFromName;
+  for (int c = 1; c <= words::kWordCategoryCount; ++c) {
+    emptyAll += " empty-category@0";
+    if (c >= static_cast<int>(words::WordCategory::Name)) emptyFromName += " empty-category@0";
+  }
+  const std::string replaced = std::to_string(word_fixture::ReplacementLine(1));
+  const struct {
+    const char* what;
+    std::string file;
+    std::string kinds;  // the notes as "kind@line", space-separated
+    int firstLf;        // the line the cause names, 0 for no cause
+  } cases[] = {
+      {"LF line ends throughout", lf, "lone-lf@0" + emptyAll + " unknown-tag@1", 1},
+      {"LF line ends from :NAME on", mixed, "lone-lf@0" + emptyFromName + " unknown-tag@" + std::to_string(nameLine),
+       nameLine},
+      // A stray LF in a file the program takes is only worth a warning where it stands.
+      {"one LF inside an entry", OneOfEachWith({":NOUN", "cat\ndog"}),
+       "lone-lf@" + std::to_string(word_fixture::ReplacementLine(1) + 1), 0},
+      {"a refusal with CR LF line ends", OneOfEachWith({":SNOUN"}), "empty-category@" + replaced, 0},
+  };
+  for (const auto& c : cases) {
+    const text::Diagnostics notes = checker::CheckWords(c.file);
+    std::string kinds;
+    for (const std::string& k : Kinds(notes)) kinds += (kinds.empty() ? "" : " ") + k;
+    EXPECT_EQ(kinds, c.kinds) << c.what;
+    int mentions = 0;
+    for (const text::Diagnostic& d : notes) mentions += d.message.find("LF") != std::string::npos;
+    EXPECT_EQ(mentions, c.kinds.find("lone-lf") == std::string::npos ? 0 : 1) << c.what;
+    if (c.firstLf != 0) {
+      ASSERT_FALSE(notes.empty()) << c.what;
+      EXPECT_EQ(notes[0].severity, text::Severity::kError) << c.what;
+      EXPECT_EQ(checker::FormatDiagnostic(notes[0]),
+                "ai_words.dat: error: the program refuses this file because its lines end in LF alone (the first at "
+                "line " +
+                    std::to_string(c.firstLf) + "); only CR ends a line, so they must end in CR LF")
+          << c.what;
+    }
   }
 }
 
@@ -352,9 +405,7 @@ TEST_F(CheckerTest, RunReportsAndGivesTheStatus) {
   fake::Files()["short.dat"] = CrLfLines({"A", "!", "X", "."});
   fake::Files()["words.dat"] = OneOfEachWith({":NOUN", "salt & pepper"});
   fake::Files()["empty.dat"] = "";
-  const std::string counts =
-      ":PREP 1, :PLACE 1, :NOUN 1, :PLURAL 1, :ADJECTIVE 1, :ADVERB 1, :NAME 1, :VERB 1, "
-      ":PVERB 1, :SNOUN 1, :EXCLAM 1, :TRANS 1";
+  const std::string counts = word_fixture::OneOfEachCounts();  // ":PREP 1, :PLACE 1, ..."
   const struct {
     Strings args;
     int status;
@@ -362,21 +413,23 @@ TEST_F(CheckerTest, RunReportsAndGivesTheStatus) {
   } cases[] = {
       {{},
        0,
-       "dorvish-check: Dorvish.dat 1 group, 1 keyword, 5 replies; /opt/d/ai_words.dat " + counts +
+       "dorvish-check: Dorvish.dat 1 group, 1 of 400 keywords, 399 free, 5 replies; /opt/d/ai_words.dat " + counts +
            "; 0 errors, 0 warnings\n"},
       {{"short.dat", "words.dat"},
        1,
        "short.dat:1: warning: the last group answers every line that holds no keyword but has only 1 reply; end the "
        "file with a general group of at least 5\n"
-       "words.dat:24: warning: \"&\" in \"salt & pepper\" is a placeholder, not \"and\": it becomes a role name (:NAME)\n"
-       "dorvish-check: short.dat 1 group, 1 keyword, 1 reply; words.dat " +
+       "words.dat:" +
+           std::to_string(word_fixture::ReplacementLine(1) + 1) +
+           ": warning: \"&\" in \"salt & pepper\" is a placeholder, not \"and\": it becomes a role name (:NAME)\n"
+           "dorvish-check: short.dat 1 group, 1 of 400 keywords, 399 free, 1 reply; words.dat " +
            counts + "; 0 errors, 2 warnings\n"},
       {{"--", "missing.dat"},
        2,
        "missing.dat: error: cannot read the file: No such file or directory; the program stops at start-up without it\n"
        "dorvish-check: missing.dat not read; /opt/d/ai_words.dat " +
            counts + "; 1 error, 0 warnings\n"},
-      {{"Dorvish.dat", "empty.dat"}, 2, ""},  // twelve empty categories, checked below
+      {{"Dorvish.dat", "empty.dat"}, 2, ""},  // every category empty, checked below
   };
   for (const auto& c : cases) {
     fake::ClearOutput();
@@ -389,6 +442,34 @@ TEST_F(CheckerTest, RunReportsAndGivesTheStatus) {
             std::string::npos)
       << fake::Output();
   EXPECT_EQ(fake::ErrorOutput(), "");
+}
+
+TEST_F(CheckerTest, TheSummaryTellsTheKeywordRoomLeft) {
+  // A group added to a full file loses its last keywords, and the general group its keyword:
+  // the summary says how many can still be added.
+  fake::Files()["ai_words.dat"] = word_fixture::OneOfEach();
+  const struct {
+    int keywords;  // in the file, the general group's one included
+    int status;
+    const char* counted;
+  } cases[] = {
+      {1, 0, " 1 group, 1 of 400 keywords, 399 free, 5 replies;"},
+      {360, 0, " 2 groups, 360 of 400 keywords, 40 free, 6 replies;"},
+      {400, 0, " 2 groups, 400 of 400 keywords, 0 free, 6 replies;"},
+      {401, 1, " 2 groups, 400 of 400 keywords, 0 free, 6 replies;"},  // the last one dropped, with a warning
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    for (int k = 1; k < c.keywords; ++k) {  // KAAA, KAAB, ...: letters only, so none holds another
+      lines.push_back(std::string("K") + char('A' + k / 676) + char('A' + k / 26 % 26) + char('A' + k % 26));
+    }
+    if (!lines.empty()) lines.insert(lines.end(), {"!", "WHY?", "."});
+    fake::Files()["Dorvish.dat"] = CrLfLines(lines) + kGeneral;
+    fake::ClearOutput();
+    EXPECT_EQ(checker::RunChecker({"Dorvish.dat", "ai_words.dat"}), c.status) << c.keywords;
+    EXPECT_NE(fake::Output().find(std::string("dorvish-check: Dorvish.dat") + c.counted), std::string::npos)
+        << c.keywords << ": " << fake::Output();
+  }
 }
 
 TEST_F(CheckerTest, CommandLineErrorsAndInformation) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace word_fixture {
@@ -49,6 +50,32 @@ inline std::string OneOfEachWith(const std::vector<std::string>& replacement) {
   for (const std::string& line : replacement)
     if (line[0] == ':') tags.push_back(line);
   return OneOfEachWithout(tags, replacement);
+}
+
+// Where things stand in the files above, so that no test counts lines: the line of the first
+// replacement line of OneOfEachWith (or the first extra line of OneOfEachWithout) when it
+// takes the given number of sections out, and the line of a tag's entry in the one-of-each
+// file.
+inline int ReplacementLine(int sectionsTakenOut) {
+  return static_cast<int>(kOneOfEachLines.size()) - 2 * sectionsTakenOut + 1;
+}
+inline int EntryLine(const std::string& tag) {
+  const auto at = std::find(kOneOfEachLines.begin(), kOneOfEachLines.end(), tag);
+  return static_cast<int>(at - kOneOfEachLines.begin()) + 2;
+}
+inline int OneOfEachLineCount() { return static_cast<int>(kOneOfEachLines.size()); }
+
+// The checker's counts of the one-of-each file, ":PREP 1, :PLACE 1, ...", with the given
+// categories' counts changed: {{":NAME", 5}}.
+inline std::string OneOfEachCounts(const std::vector<std::pair<std::string, int>>& changed = {}) {
+  std::string counts;
+  for (size_t i = 0; i < kOneOfEachLines.size(); i += 2) {
+    int n = 1;
+    for (const auto& [tag, count] : changed)
+      if (tag == kOneOfEachLines[i]) n = count;
+    counts += (i == 0 ? "" : ", ") + kOneOfEachLines[i] + " " + std::to_string(n);
+  }
+  return counts;
 }
 
 }  // namespace word_fixture

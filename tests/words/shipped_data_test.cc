@@ -46,16 +46,11 @@ TEST_F(ShippedWordFileTest, LoadsAsWrittenWithNothingCutOrDropped) {
 }
 
 TEST_F(ShippedWordFileTest, EveryCategoryIsFilledGenerously) {
-  const struct {
-    WordCategory category;
-    int at_least;
-  } minimums[] = {
-      {WordCategory::Noun, 300},   {WordCategory::Plural, 150}, {WordCategory::Adjective, 200},
-      {WordCategory::Adverb, 120}, {WordCategory::Name, 40},    {WordCategory::Verb, 150},
-      {WordCategory::PVerb, 60},   {WordCategory::Place, 40},   {WordCategory::Prep, 25},
-      {WordCategory::SNoun, 30},   {WordCategory::Exclam, 30},  {WordCategory::Trans, 30},
-  };
-  for (const auto& m : minimums) EXPECT_GE(words::WordCount(m.category), m.at_least) << words::CategoryTag(m.category);
+  for (int c = 1; c <= words::kWordCategoryCount; ++c) {
+    const auto category = static_cast<WordCategory>(c);
+    EXPECT_GT(words::GenerousCount(category), 0) << words::CategoryTag(category);
+    EXPECT_GE(words::WordCount(category), words::GenerousCount(category)) << words::CategoryTag(category);
+  }
 }
 
 TEST_F(ShippedWordFileTest, PicksAreFinishedWordsAndNeverCutShort) {
@@ -68,7 +63,8 @@ TEST_F(ShippedWordFileTest, PicksAreFinishedWordsAndNeverCutShort) {
       const text::Text255 w = words::PickWord(static_cast<WordCategory>(c));
       ASSERT_FALSE(w.Empty());
       // Nothing of a placeholder or an article mark is left in a finished word.
-      ASSERT_EQ(w.View().find_first_of("%~!@#$^&*+|?<{/(["), std::string_view::npos) << w.View();
+      ASSERT_EQ(w.View().find_first_of(words::PlaceholderMarks() + words::kArticleMark), std::string_view::npos)
+          << w.View();
     }
   }
   EXPECT_EQ(words::CutShortPicks(), cut_before);

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "driver/state.h"
 #include "driver/topic.h"
@@ -32,8 +33,6 @@ const std::set<std::string> kCoinages = {};
 
 constexpr int kDrawsPerEntry = 6;  // each entry is drawn this often, its placeholders varying
 constexpr int kSeeds = 1500;       // seeds of the free run over sentences, stories and questions
-
-constexpr const char kPlaceholderMarks[] = "%~!@#$^&*+|?<{/(";
 
 class ShippedWordsSpelling : public testing_support::FakePlatformTest {
  protected:
@@ -109,12 +108,8 @@ class ShippedWordsSpelling : public testing_support::FakePlatformTest {
   // The generators, the sentence builder, stories and topic questions over fixed seeds, with
   // everything they print and return.
   void RunEverythingOverSeeds() {
-    Text255 (*const generators[])() = {words::PickPrep,        words::PickPlace,       words::PickNoun,
-                                       words::PickPlural,      words::PickAdjective,   words::PickAdverbPhrase,
-                                       words::PickName,        words::PickVerb,        words::PickIngVerb,
-                                       words::PickSNoun,       words::PickExclamation, words::PickTrans,
-                                       words::PickPlaceOrNoun, words::PickNessNoun,    words::PickPrepPhrase,
-                                       words::PickVerbS,       words::PickPastVerb,    stories::RandomSentence};
+    std::vector<Text255 (*)()> generators = words::AllGenerators();
+    generators.push_back(stories::RandomSentence);
     for (int seed = 1; seed <= kSeeds; ++seed) {
       words::SetRandomSeed(static_cast<uint32_t>(seed));
       fake::SetClock({2026, 12, 24, 11, seed / 60 % 60, seed % 60, (seed * 7) % 100});
@@ -140,7 +135,7 @@ class ShippedWordsSpelling : public testing_support::FakePlatformTest {
       const auto category = static_cast<WordCategory>(c);
       for (int slot = 1; slot <= words::WordCount(category); ++slot) {
         const std::string entry = words::WordEntry(category, slot).Str();
-        if (entry.find_first_of(kPlaceholderMarks) != std::string::npos) continue;
+        if (entry.find_first_of(words::PlaceholderMarks()) != std::string::npos) continue;
         ++plain;
         if (texts_.find(entry) != std::string::npos) ++reached;
       }

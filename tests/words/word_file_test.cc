@@ -118,23 +118,27 @@ TEST_F(WordFileTest, LoadingAgainStartsFromEmptyTables) {
 }
 
 TEST_F(WordFileTest, CategoriesThatCanNeverGiveAWordAreFound) {
+  // A note on the first tag of what OneOfEachWith put in place of that many sections.
+  auto At = [](const char* kind, int sectionsTakenOut) {
+    return std::string(kind) + "@" + std::to_string(word_fixture::ReplacementLine(sectionsTakenOut));
+  };
   const struct {
     const char* what;
     std::string contents;
     int unusable;
-    const char* kind;  // the last note, on the category's first tag (0: there is none)
+    std::string kind;  // the last note, on the category's first tag (0: there is none)
   } files[] = {
       {"every category has a plain entry", OneOfEach(), 0, ""},
       {"a placeholder that leads to a usable category", OneOfEachWith({":ADJECTIVE", "%-shaped"}), 0, ""},
       {"a loop broken by one plain noun", OneOfEachWith({":NOUN", "^ thing", "cat", ":ADJECTIVE", "%-ish"}), 0, ""},
-      {"\"%\" as the only noun", OneOfEachWith({":NOUN", "%"}), 3, "never-finishes@23"},
+      {"\"%\" as the only noun", OneOfEachWith({":NOUN", "%"}), 3, At("never-finishes", 1)},
       {"noun and adjective only lead to each other",
-       OneOfEachWith({":NOUN", "^ thing", ":ADJECTIVE", "%-ish", "very ^"}), 3, "never-finishes@23"},
+       OneOfEachWith({":NOUN", "^ thing", ":ADJECTIVE", "%-ish", "very ^"}), 3, At("never-finishes", 1)},
       {"adverbs through adjectives with too few ADVERB entries",
-       OneOfEachWith({":ADJECTIVE", "$", ":PLACE", "[^", ":PREP", "^"}), 1, "never-finishes@19"},
+       OneOfEachWith({":ADJECTIVE", "$", ":PLACE", "[^", ":PREP", "^"}), 1, At("never-finishes", 3)},
       {"the same with three ADVERB entries",
        OneOfEachWith({":ADJECTIVE", "$", ":PLACE", "[^", ":PREP", "^", ":ADVERB", "a", "b", "c"}), 0, ""},
-      {"no adjectives at all", OneOfEachWith({":ADJECTIVE"}), 5, "empty-category@23"},
+      {"no adjectives at all", OneOfEachWith({":ADJECTIVE"}), 5, At("empty-category", 1)},
       {"no adjective section at all", word_fixture::OneOfEachWithout({":ADJECTIVE"}), 5, "empty-category@0"},
   };
   for (const auto& f : files) {
