@@ -17,6 +17,9 @@ It also reads HAProxy's stats socket. Three runs, one per mode:
         many connections at once from one source address: as many as HAProxy's per-source
         limit are greeted, the rest are closed at once, and once they have gone a new one
         from that address is greeted again.
+  full  one host filled to its limit (the others given no weight while it fills): while it
+        is full HAProxy must keep it up and its conversations open, send every new caller to
+        the other hosts, and afterwards every conversation, held or new, ends with "Goodbye!".
 With --avoid-server, held also checks that no conversation went to that host (one HAProxy
 should have marked down). --sources spreads the callers over several source addresses, as
 many people would come from, so that the per-source limit does not hold back the load.
@@ -248,6 +251,18 @@ def read_stats(path):
     return stats
 
 
+def stats_command(path, command):
+    """One command to HAProxy's stats socket; its answer."""
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as sock:
+        sock.settimeout(STATS_TIMEOUT)
+        sock.connect(path)
+        sock.sendall(command.encode() + b"\n")
+        data = b""
+        while chunk := sock.recv(65536):
+            data += chunk
+    return data.decode()
+
+
 def server_totals(stats, backend, servers):
     return {name: int(stats[(backend, name)]["stot"]) for name in servers}
 
@@ -343,6 +358,59 @@ async def run_held(args, report, names):
         if totals[server] != counts[name]:
             report.fail(f"HAProxy counted {totals[server]} conversations on {server}, its greetings {counts[name]}")
     return convs, counts
+
+
+async def run_full(args, report, names):
+    """One host at its limit, held quiet at the first prompt, while new callers come."""
+    loop = asyncio.get_running_loop()
+    t0 = loop.time()
+    clock = lambda: loop.time() - t0
+    full = args.full_server
+    others = [s for s in names if s != full]
+    for s in others:
+        stats_command(args.stats, f"set weight {args.backend}/{s} 0")
+    held = [Conversation(i) for i in range(args.full_limit)]
+    barrier = Barrier(len(held))
+    go = asyncio.Event()
+    tasks = [asyncio.create_task(converse(c, args.address, args.think, clock, barrier, go)) for c in held]
+    try:
+        await asyncio.wait_for(barrier.all_there.wait(), READ_TIMEOUT + CONNECT_TIMEOUT)
+    except asyncio.TimeoutError:
+        pass
+    for s in others:
+        stats_command(args.stats, f"set weight {args.backend}/{s} 1")
+    on_full = sum(1 for c in held if c.host == names[full] and c.outcome is None)
+    filled_at = clock()
+    # New callers while the host stays full; meanwhile its state is read every 50 ms, for
+    # longer than the checks would take to mark it down (two failed ones a second apart).
+    newcomers = [Conversation(len(held) + i) for i in range(args.conversations)]
+    new_tasks = [asyncio.create_task(converse(c, args.address, args.think, clock)) for c in newcomers]
+    seen, sessions = set(), set()
+    while clock() - filled_at < args.hold:
+        row = read_stats(args.stats)[(args.backend, full)]
+        seen.add(row["status"])
+        sessions.add(int(row["scur"]))
+        await asyncio.sleep(0.05)
+    await asyncio.wait_for(asyncio.gather(*new_tasks), args.run_timeout)
+    row = read_stats(args.stats)[(args.backend, full)]
+    go.set()
+    await asyncio.wait_for(asyncio.gather(*tasks), args.run_timeout)
+
+    report.line(f"{full} filled to its limit: {on_full} of {args.full_limit} conversations held there at once, "
+                f"quiet at their first prompt for {args.hold:.1f} s")
+    if on_full != args.full_limit:
+        report.fail(f"only {on_full} of {args.full_limit} held conversations were on {full}")
+    report.line(f"{full} while full: states seen {sorted(seen)}, its conversations {min(sessions)}-{max(sessions)}, "
+                f"its last checks: {row['check_status']} (health), {row.get('agent_status', '?')} (agent)")
+    if seen != {"UP"}:
+        report.fail(f"{full} was not kept up while full: HAProxy showed {sorted(seen)}")
+    text, counts = spread_text(newcomers, names)
+    report.line(f"{len(newcomers)} new conversations meanwhile: {text}")
+    if counts[names[full]]:
+        report.fail(f"{counts[names[full]]} new conversations went to {full}, which was full")
+    check_all_goodbye(report, held + newcomers)
+    report.line(f'{sum(1 for c in held if c.outcome == "goodbye")} of {len(held)} held and '
+                f'{sum(1 for c in newcomers if c.outcome == "goodbye")} of {len(newcomers)} new ended with "Goodbye!"')
 
 
 async def watch_down(args, server, clock):
@@ -473,6 +541,8 @@ async def main_async(args):
                 report.line(f"none went to {args.avoid_server}")
     elif args.mode == "per-source":
         await run_per_source(args, report)
+    elif args.mode == "full":
+        await run_full(args, report, names)
     elif args.mode == "back":
         _, counts = await run_held(args, report, names)
         if counts[names[args.back_server]] == 0:
@@ -487,7 +557,7 @@ async def main_async(args):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("mode", choices=["held", "lost", "back", "per-source"])
+    p.add_argument("mode", choices=["held", "lost", "back", "per-source", "full"])
     p.add_argument("--connect", required=True, help="ADDRESS:PORT of the balancer")
     p.add_argument("--stats", required=True, help="HAProxy's stats socket")
     p.add_argument("--hosts", required=True, help="SERVER=NAME,... : the name in each host's name file")
@@ -501,6 +571,9 @@ def main():
     p.add_argument("--kill-netns", help="lost: that host's network namespace")
     p.add_argument("--back-server", help="back: the server that came back")
     p.add_argument("--avoid-server", help="held: a server that must get no conversation")
+    p.add_argument("--full-server", help="full: the server filled to its limit")
+    p.add_argument("--full-limit", type=int, default=150, help="full: that host's limit")
+    p.add_argument("--hold", type=float, default=4.0, help="full: seconds it is held full")
     p.add_argument("--sources", default="", help="source addresses to spread the callers over, comma-separated")
     p.add_argument("--one-source", help="per-source: the one source address")
     p.add_argument("--per-source-limit", type=int, default=8, help="per-source: HAProxy's limit")
