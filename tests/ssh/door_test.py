@@ -933,10 +933,23 @@ def check_liveness(env, uid):
 
 
 def check_limits(env, uid):
-    """A door with room for four, and an idle limit of six seconds: the fifth visitor is told
+    """A door with room for four, an idle limit of six seconds and three seconds to log in: a
+    client that stalls in its handshake is cut at the login limit; the fifth visitor is told
     to come back; idle conversations are closed and leave nothing; the door serves again."""
-    sshd = Sshd(env, ["-o", "ChannelTimeout=session:*=6s"], limit=4)
+    grace = 3
+    sshd = Sshd(env, ["-o", "ChannelTimeout=session:*=6s", "-o", f"LoginGraceTime={grace}"], limit=4)
     env.trust(sshd)
+    stall = socket.create_connection(("127.0.0.1", sshd.port), timeout=20)
+    started = time.monotonic()
+    try:
+        stall.recv(64)
+        cut = stall.recv(64) == b""
+    except OSError:
+        cut = True
+    took = time.monotonic() - started
+    stall.close()
+    print(f"figures: a client stalled in its handshake, login limit {grace} s: cut after {took:.1f} s")
+    check(cut and took < 20, "a client that stalls in its handshake is cut at the login limit", f"after {took:.1f} s")
     held = [Client(env, sshd, source=f"127.0.0.{20 + i}") for i in range(4)]
     ready = all(c.expect(b"- Are you Bob? ", 30) for c in held)
     fifth = Client(env, sshd, source="127.0.0.30")
