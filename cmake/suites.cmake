@@ -38,5 +38,8 @@ dorvish_suite(suite.site site 900 --tool node --tool chromium --python aiohttp -
   -- env DORVISH_SITE=${DORVISH_WASM_BUILD}/site DORVISH_SCRIPTED_SITE=${DORVISH_WASM_BUILD}/scripted-site
          DORVISH_SCRIPTED_PROGRAM=${CMAKE_BINARY_DIR}/scripted/dorvish DORVISH_WEB_OUT=${DORVISH_WASM_BUILD}
          DORVISH_WEB_PREFIX=@PREFIX@ node --test tests/web/static_site_test.mjs tests/web/page_ways_test.mjs)
+# The package carries dorvish-web's page, whose terminal comes from npm (.ci/web-checks runs
+# npm ci first).
 dorvish_suite(suite.ship ship 900 --tool mandoc --tool lintian --tool dpkg-deb --tool readelf --tool file
+  --file web/node_modules
   -- tests/ship/run)

@@ -6,7 +6,8 @@
          goodbye to. Prints how long the last one waited for its greeting.
   beyond more callers at once than the door's limit: the limit's worth are greeted, the rest
          held connected and greeted by nobody for a while; once the first ones leave, the rest
-         are greeted in turn. Prints what the callers beyond the limit saw, and when.
+         are greeted in turn. With --refused, the rest must instead be closed within the
+         wait, greeted by nobody. Prints what the callers beyond the limit saw, and when.
   idle   callers that misbehave against a door with an idle limit: some connect and send
          nothing, some send a flood of lines and never read. Every connection must be closed
          by the door within a bound well past the limit; prints when each kind was closed.
@@ -114,14 +115,24 @@ async def beyond(args):
             fail(f"connecting: {e or 'timed out'}")
             return
     connected = time.monotonic() - t0
-    got = await asyncio.gather(*(s.wait_for([NAME_PROMPT], args.wait) for s in streams))
-    greeted = [s for s, g in zip(streams, got) if g == 0]
-    held = [s for s, g in zip(streams, got) if g == "timeout"]
+    async def first_prompt(s):
+        got = await s.wait_for([NAME_PROMPT], args.wait)
+        return got, time.monotonic() - t0
+
+    got = await asyncio.gather(*(first_prompt(s) for s in streams))
+    greeted = [s for s, (g, _) in zip(streams, got) if g == 0]
+    held = [s for s, (g, _) in zip(streams, got) if g == "timeout"]
+    closed = [t for g, t in got if g == "closed"]
     line(f"{args.callers} callers connected within {connected:.2f} s at a door for {limit}: {len(greeted)} greeted, "
-         f"{len(held)} connected but greeted by nobody for {args.wait:.0f} s, "
-         f"{args.callers - len(greeted) - len(held)} closed")
-    if len(greeted) != limit or len(held) != args.callers - limit:
-        fail(f"{len(greeted)} greeted and {len(held)} held, with a limit of {limit}")
+         f"{len(held)} connected but greeted by nobody for {args.wait:.0f} s, {len(closed)} closed"
+         + (f" within {max(closed):.2f} s" if closed else ""))
+    beyond = len(closed) if args.refused else len(held)
+    if len(greeted) != limit or beyond != args.callers - limit:
+        fail(f"{len(greeted)} greeted, {len(held)} held and {len(closed)} closed, with a limit of {limit}")
+    if args.refused:
+        for s in streams:
+            s.close()
+        return
     for s in greeted:
         s.close()
     # The places free as the first callers hang up; the others are greeted in turn.
@@ -188,6 +199,7 @@ def main():
     p.add_argument("--callers", type=int, default=500, help="crowd: callers at once")
     p.add_argument("--greet-timeout", type=float, default=30.0, help="crowd: seconds for each greeting")
     p.add_argument("--wait", type=float, default=2.0, help="beyond: seconds the callers beyond the limit wait")
+    p.add_argument("--refused", action="store_true", help="beyond: those beyond the limit must be closed")
     p.add_argument("--silent", type=int, default=10, help="idle: callers that send nothing")
     p.add_argument("--flooders", type=int, default=5, help="idle: callers that send and never read")
     p.add_argument("--limit", type=float, default=2.0, help="idle: the door's idle limit, for the printout; beyond: its limit")

@@ -317,13 +317,10 @@ def check_all_goodbye(report, convs):
             report.fail(f"{describe(c)}: {c.outcome} while waiting for {c.stage}")
 
 
-async def run_held(args, report, names):
-    """All at once: connect, wait at the first prompt together, talk, leave."""
-    loop = asyncio.get_running_loop()
-    t0 = loop.time()
-    clock = lambda: loop.time() - t0
-    before = server_totals(read_stats(args.stats), args.backend, names)
-    convs = [Conversation(i) for i in range(args.conversations)]
+async def hold_at_first_prompt(args, convs, clock):
+    """Starts the conversations and waits, bounded, until each is at its first prompt (or has
+    ended); their tasks, and the event that lets them go on, their first answers spread over
+    one pause."""
     for c in convs:
         c.offset = args.think * c.index / len(convs)
     barrier = Barrier(len(convs))
@@ -333,6 +330,17 @@ async def run_held(args, report, names):
         await asyncio.wait_for(barrier.all_there.wait(), READ_TIMEOUT + CONNECT_TIMEOUT)
     except asyncio.TimeoutError:
         pass
+    return tasks, go
+
+
+async def run_held(args, report, names):
+    """All at once: connect, wait at the first prompt together, talk, leave."""
+    loop = asyncio.get_running_loop()
+    t0 = loop.time()
+    clock = lambda: loop.time() - t0
+    before = server_totals(read_stats(args.stats), args.backend, names)
+    convs = [Conversation(i) for i in range(args.conversations)]
+    tasks, go = await hold_at_first_prompt(args, convs, clock)
     at_prompt = sum(1 for c in convs if c.host is not None and c.outcome is None)
     held = read_stats(args.stats)[(args.frontend, "FRONTEND")]["scur"]
     go.set()
@@ -370,13 +378,7 @@ async def run_full(args, report, names):
     for s in others:
         stats_command(args.stats, f"set weight {args.backend}/{s} 0")
     held = [Conversation(i) for i in range(args.full_limit)]
-    barrier = Barrier(len(held))
-    go = asyncio.Event()
-    tasks = [asyncio.create_task(converse(c, args.address, args.think, clock, barrier, go)) for c in held]
-    try:
-        await asyncio.wait_for(barrier.all_there.wait(), READ_TIMEOUT + CONNECT_TIMEOUT)
-    except asyncio.TimeoutError:
-        pass
+    tasks, go = await hold_at_first_prompt(args, held, clock)
     for s in others:
         stats_command(args.stats, f"set weight {args.backend}/{s} 1")
     on_full = sum(1 for c in held if c.host == names[full] and c.outcome is None)
