@@ -375,6 +375,18 @@ async def run_held(args, report, names):
     return convs, counts
 
 
+def report_kept_off(report, names, server, why, held, newcomers):
+    """The conversations held on a server and the new ones that had to go elsewhere: where the
+    new ones went, and that all of them ended with the goodbye."""
+    text, counts = spread_text(newcomers, names)
+    report.line(f"{len(newcomers)} new conversations meanwhile: {text}")
+    if counts[names[server]]:
+        report.fail(f"{counts[names[server]]} new conversations went to {server}, {why}")
+    check_all_goodbye(report, held + newcomers)
+    report.line(f'{sum(1 for c in held if c.outcome == "goodbye")} of {len(held)} held on {server} and '
+                f'{sum(1 for c in newcomers if c.outcome == "goodbye")} of {len(newcomers)} new ended with "Goodbye!"')
+
+
 async def hold_on(args, server, count, names, clock):
     """count conversations held at their first prompt on one server: the others are given no
     weight while they connect, and their weight back once all are there."""
@@ -472,13 +484,7 @@ async def run_broken(args, report, names):
                 f"HAProxy showed it {state!r} {drained:.2f} s later")
     if state != "DRAIN (agent)":
         report.fail(f"{broken} was {state!r}, not drained by its agent, once its program could not start")
-    text, counts = spread_text(newcomers, names)
-    report.line(f"{len(newcomers)} new conversations meanwhile: {text}")
-    if counts[names[broken]]:
-        report.fail(f"{counts[names[broken]]} new conversations went to {broken}, whose program cannot start")
-    check_all_goodbye(report, held + newcomers)
-    report.line(f'{sum(1 for c in held if c.outcome == "goodbye")} of {len(held)} held on {broken} and '
-                f'{sum(1 for c in newcomers if c.outcome == "goodbye")} of {len(newcomers)} new ended with "Goodbye!"')
+    report_kept_off(report, names, broken, "whose program cannot start", held, newcomers)
 
 
 async def run_full(args, report, names):
@@ -513,13 +519,7 @@ async def run_full(args, report, names):
                 f"its last checks: {row['check_status']} (health), {row.get('agent_status', '?')} (agent)")
     if seen != {"UP"}:
         report.fail(f"{full} was not kept up while full: HAProxy showed {sorted(seen)}")
-    text, counts = spread_text(newcomers, names)
-    report.line(f"{len(newcomers)} new conversations meanwhile: {text}")
-    if counts[names[full]]:
-        report.fail(f"{counts[names[full]]} new conversations went to {full}, which was full")
-    check_all_goodbye(report, held + newcomers)
-    report.line(f'{sum(1 for c in held if c.outcome == "goodbye")} of {len(held)} held and '
-                f'{sum(1 for c in newcomers if c.outcome == "goodbye")} of {len(newcomers)} new ended with "Goodbye!"')
+    report_kept_off(report, names, full, "which was full", held, newcomers)
 
 
 async def watch_down(args, server, clock):
