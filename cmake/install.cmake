@@ -3,7 +3,7 @@
 #   cmake --install build --prefix P   lays out
 #     P/lib/dorvish/dorvish          the program
 #     P/lib/dorvish/ai_words.dat     its word file, looked for beside the program's real path
-#     P/lib/dorvish/dorvish-door     one conversation in a fresh private working directory
+#     P/lib/dorvish/dorvish-probe    HAProxy's agent check of a host: can a conversation start
 #     P/bin/dorvish                  a relative symbolic link to the program
 #     P/share/dorvish/               templates of Dorvish.Nam and Dorvish.dat to copy into a
 #                                    working directory
@@ -47,9 +47,9 @@ if(TARGET dorvish_tests)
 endif()
 
 install(TARGETS dorvish RUNTIME DESTINATION ${DORVISH_PROGRAM_SUBDIR})
-# One conversation in a fresh private directory, for socat's EXEC: and sshd's ForceCommand; it
-# finds the program beside itself and the templates from its own path.
-install(PROGRAMS ${CMAKE_SOURCE_DIR}/src/tools/dorvish-door DESTINATION ${DORVISH_PROGRAM_SUBDIR})
+# HAProxy's agent check of a farm's host (a guest conversation started on no input); it finds
+# the program beside itself.
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/src/tools/dorvish-probe DESTINATION ${DORVISH_PROGRAM_SUBDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/data/ai_words.dat DESTINATION ${DORVISH_PROGRAM_SUBDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/data/Dorvish.Nam ${CMAKE_SOURCE_DIR}/data/Dorvish.dat
         DESTINATION ${DORVISH_TEMPLATE_SUBDIR})

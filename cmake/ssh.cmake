@@ -8,12 +8,12 @@
 #   P/share/doc/dorvish/ssh-door.md          how to open the door (contrib/ssh/README.md)
 #
 # (lib/games/dorvish and share/games/dorvish in the games layout.) The files name each other
-# and the per-connection door by their installed paths, so they are filled in at install time
+# and the program by their installed paths, so they are filled in at install time
 # with the prefix actually used, like the units of serving over TCP.
 install(CODE "
   set(dorvish_root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   set(dorvish_program_dir \"\${CMAKE_INSTALL_PREFIX}/${DORVISH_PROGRAM_SUBDIR}\")
-  set(DORVISH_DOOR \"\${dorvish_program_dir}/dorvish-door\")
+  set(DORVISH_PROGRAM \"\${dorvish_program_dir}/dorvish\")
   set(DORVISH_SSH_LOGIN \"\${dorvish_program_dir}/dorvish-ssh-login\")
   set(DORVISH_SSH_SETUP \"\${dorvish_program_dir}/dorvish-ssh-setup\")
   set(DORVISH_SSH_CONFIG \"\${CMAKE_INSTALL_PREFIX}/${DORVISH_TEMPLATE_SUBDIR}/ssh/sshd_config\")

@@ -4,6 +4,10 @@
   crowd  N callers connect at once; every one must be greeted (the start-up and the name
          question) while all are connected, then each answers, says BYE and must be said
          goodbye to. Prints how long the last one waited for its greeting.
+  beyond more callers at once than the door's limit: the limit's worth are greeted, the rest
+         held connected and greeted by nobody for a while; once the first ones leave, the rest
+         are greeted in turn. With --refused, the rest must instead be closed within the
+         wait, greeted by nobody. Prints what the callers beyond the limit saw, and when.
   idle   callers that misbehave against a door with an idle limit: some connect and send
          nothing, some send a flood of lines and never read. Every connection must be closed
          by the door within a bound well past the limit; prints when each kind was closed.
@@ -100,6 +104,48 @@ async def crowd(args):
     line(f"{sum(1 for p in results if p is None)} of {args.callers} said goodbye to")
 
 
+async def beyond(args):
+    limit = int(args.limit)
+    t0 = time.monotonic()
+    streams = []
+    for _ in range(args.callers):
+        try:
+            streams.append(await connect(args.address))
+        except (OSError, asyncio.TimeoutError) as e:
+            fail(f"connecting: {e or 'timed out'}")
+            return
+    connected = time.monotonic() - t0
+    async def first_prompt(s):
+        got = await s.wait_for([NAME_PROMPT], args.wait)
+        return got, time.monotonic() - t0
+
+    got = await asyncio.gather(*(first_prompt(s) for s in streams))
+    greeted = [s for s, (g, _) in zip(streams, got) if g == 0]
+    held = [s for s, (g, _) in zip(streams, got) if g == "timeout"]
+    closed = [t for g, t in got if g == "closed"]
+    line(f"{args.callers} callers connected within {connected:.2f} s at a door for {limit}: {len(greeted)} greeted, "
+         f"{len(held)} connected but greeted by nobody for {args.wait:.0f} s, {len(closed)} closed"
+         + (f" within {max(closed):.2f} s" if closed else ""))
+    beyond = len(closed) if args.refused else len(held)
+    if len(greeted) != limit or beyond != args.callers - limit:
+        fail(f"{len(greeted)} greeted, {len(held)} held and {len(closed)} closed, with a limit of {limit}")
+    if args.refused:
+        for s in streams:
+            s.close()
+        return
+    for s in greeted:
+        s.close()
+    # The places free as the first callers hang up; the others are greeted in turn.
+    t1 = time.monotonic()
+    later = await asyncio.gather(*(s.wait_for([NAME_PROMPT], CONNECT_TIMEOUT) for s in held))
+    served = [s for s, g in zip(held, later) if g == 0]
+    line(f"{len(served)} of {len(held)} held callers greeted within {time.monotonic() - t1:.2f} s of places freeing")
+    if len(served) != len(held):
+        fail(f"only {len(served)} of {len(held)} held callers were greeted once places freed")
+    for s in held:
+        s.close()
+
+
 async def idle(args):
     t0 = time.monotonic()
 
@@ -148,18 +194,20 @@ async def idle(args):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("mode", choices=["crowd", "idle"])
+    p.add_argument("mode", choices=["crowd", "beyond", "idle"])
     p.add_argument("--connect", required=True, help="ADDRESS:PORT of the door")
     p.add_argument("--callers", type=int, default=500, help="crowd: callers at once")
     p.add_argument("--greet-timeout", type=float, default=30.0, help="crowd: seconds for each greeting")
+    p.add_argument("--wait", type=float, default=2.0, help="beyond: seconds the callers beyond the limit wait")
+    p.add_argument("--refused", action="store_true", help="beyond: those beyond the limit must be closed")
     p.add_argument("--silent", type=int, default=10, help="idle: callers that send nothing")
     p.add_argument("--flooders", type=int, default=5, help="idle: callers that send and never read")
-    p.add_argument("--limit", type=float, default=2.0, help="idle: the door's idle limit, for the printout")
+    p.add_argument("--limit", type=float, default=2.0, help="idle: the door's idle limit, for the printout; beyond: its limit")
     p.add_argument("--bound", type=float, default=30.0, help="idle: seconds within which each must be closed")
     args = p.parse_args()
     host, port = args.connect.rsplit(":", 1)
     args.address = (host, int(port))
-    asyncio.run(crowd(args) if args.mode == "crowd" else idle(args))
+    asyncio.run({"crowd": crowd, "beyond": beyond, "idle": idle}[args.mode](args))
     sys.exit(1 if failures else 0)
 
 

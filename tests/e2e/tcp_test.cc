@@ -263,9 +263,11 @@ class TcpTest : public ::testing::Test {
   }
 
   // Starts the server, trying another port if the chosen one was taken meanwhile.
-  bool StartServer(std::unique_ptr<Server>& server, const std::string& serve = "", const std::string& tmpdir = "") {
+  // The server runs in cwd, or in the test's directory when none is given.
+  bool StartServer(std::unique_ptr<Server>& server, const std::string& serve = "", const std::string& tmpdir = "",
+                   const std::string& cwd = "") {
     for (int attempt = 0; attempt < 5; ++attempt) {
-      server = std::make_unique<Server>(dir_.Path(), serve, tmpdir);
+      server = std::make_unique<Server>(cwd.empty() ? dir_.Path() : cwd, serve, tmpdir);
       if (!server->Start()) return false;
       usleep(20000);
       if (server->Running()) return true;
@@ -327,20 +329,21 @@ TEST_F(TcpTest, TwentySimultaneousConversationsAllEndCleanly) {
   EXPECT_NE(std::system(leftovers.c_str()), 0) << "files left in " << dir_.Path();
 }
 
-// The recipe of the serving instructions: dorvish-door run by socat's EXEC: for every
-// connection. Each caller has a directory of its own made from the templates, so no caller's
-// name reaches the templates or another caller, and nothing is left once all have gone.
+// The recipe of the serving instructions: the program as a guest, run by socat's EXEC: for
+// every connection. Each caller is asked about the templates' name and nobody's answer is
+// kept: the templates stay as they were, and no door makes a file or a directory anywhere,
+// neither in the working directory nor in TMPDIR.
 using TcpDoorTest = TcpTest;
 
-TEST_F(TcpDoorTest, EveryCallerHasAFreshDirectoryAndLeavesNothing) {
+TEST_F(TcpDoorTest, GuestsWriteNothingAnywhere) {
   constexpr int kCallers = 5;
-  const std::string door = std::string(DORVISH_DATA_DIR) + "/../src/tools/dorvish-door";
   e2e::WorkDir tmp;
-  std::string serve = "EXEC:" + door + " --program " + DORVISH_BINARY + " --templates " + dir_.Path();
-  // socat splits the command at spaces: a path holding one would need an installed door.
-  if ((door + DORVISH_BINARY).find(' ') != std::string::npos) GTEST_SKIP() << "the build's path holds a space";
+  e2e::WorkDir cwd;
+  std::string serve = std::string("EXEC:") + DORVISH_BINARY + " --guest=" + dir_.Path();
+  // socat splits the command at spaces.
+  if (serve.find(' ', serve.find(' ') + 1) != std::string::npos) GTEST_SKIP() << "the build's path holds a space";
   std::unique_ptr<Server> server;
-  ASSERT_TRUE(StartServer(server, serve, tmp.Path()));
+  ASSERT_TRUE(StartServer(server, serve, tmp.Path(), cwd.Path()));
   std::vector<std::string> problems(kCallers);
   std::vector<std::string> transcripts(kCallers);
   CallAtOnce(*server, problems, transcripts);
@@ -348,12 +351,10 @@ TEST_F(TcpDoorTest, EveryCallerHasAFreshDirectoryAndLeavesNothing) {
     EXPECT_EQ(problems[i], "") << "caller " << i << ":\n" << e2e::Visible(transcripts[i]);
 
   EXPECT_EQ(e2e::ReadFile(dir_.File("Dorvish.Nam")), "Bob\r\n");
-  std::string parent = tmp.Path() + "/dorvish-door-" + std::to_string(geteuid());
-  EXPECT_TRUE(e2e::Exists(parent)) << "no conversation was made in " << tmp.Path();
-  std::string left = "test -z \"$(ls -A '" + parent + "')\"";
-  auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (std::system(left.c_str()) != 0 && Clock::now() < deadline) usleep(10000);
-  EXPECT_EQ(std::system(left.c_str()), 0) << "directories left in " << parent;
+  for (const std::string& d : {dir_.Path(), tmp.Path(), cwd.Path()}) {
+    std::string made = "ls -A '" + d + "' | grep -v -x -e Dorvish.Nam -e Dorvish.dat";
+    EXPECT_NE(std::system(made.c_str()), 0) << "a door made something in " << d;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,16 @@ It also reads HAProxy's stats socket. Three runs, one per mode:
         many connections at once from one source address: as many as HAProxy's per-source
         limit are greeted, the rest are closed at once, and once they have gone a new one
         from that address is greeted again.
+  full  one host filled to its limit (the others given no weight while it fills): while it
+        is full HAProxy must keep it up and its conversations open, send every new caller to
+        the other hosts, and afterwards every conversation, held or new, ends with "Goodbye!".
+  broken
+        conversations held on one host, then its word file moved away: HAProxy must drain it
+        (its agent check fails, its health check does not), send every new caller elsewhere,
+        and let the held ones talk on to "Goodbye!".
+  vanish
+        conversations held on one host, then its network gone: HAProxy must mark it down and
+        close those conversations itself, before its idle timeout could.
 With --avoid-server, held also checks that no conversation went to that host (one HAProxy
 should have marked down). --sources spreads the callers over several source addresses, as
 many people would come from, so that the per-source limit does not hold back the load.
@@ -248,6 +258,18 @@ def read_stats(path):
     return stats
 
 
+def stats_command(path, command):
+    """One command to HAProxy's stats socket; its answer."""
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as sock:
+        sock.settimeout(STATS_TIMEOUT)
+        sock.connect(path)
+        sock.sendall(command.encode() + b"\n")
+        data = b""
+        while chunk := sock.recv(65536):
+            data += chunk
+    return data.decode()
+
+
 def server_totals(stats, backend, servers):
     return {name: int(stats[(backend, name)]["stot"]) for name in servers}
 
@@ -302,13 +324,10 @@ def check_all_goodbye(report, convs):
             report.fail(f"{describe(c)}: {c.outcome} while waiting for {c.stage}")
 
 
-async def run_held(args, report, names):
-    """All at once: connect, wait at the first prompt together, talk, leave."""
-    loop = asyncio.get_running_loop()
-    t0 = loop.time()
-    clock = lambda: loop.time() - t0
-    before = server_totals(read_stats(args.stats), args.backend, names)
-    convs = [Conversation(i) for i in range(args.conversations)]
+async def hold_at_first_prompt(args, convs, clock):
+    """Starts the conversations and waits, bounded, until each is at its first prompt (or has
+    ended); their tasks, and the event that lets them go on, their first answers spread over
+    one pause."""
     for c in convs:
         c.offset = args.think * c.index / len(convs)
     barrier = Barrier(len(convs))
@@ -318,6 +337,17 @@ async def run_held(args, report, names):
         await asyncio.wait_for(barrier.all_there.wait(), READ_TIMEOUT + CONNECT_TIMEOUT)
     except asyncio.TimeoutError:
         pass
+    return tasks, go
+
+
+async def run_held(args, report, names):
+    """All at once: connect, wait at the first prompt together, talk, leave."""
+    loop = asyncio.get_running_loop()
+    t0 = loop.time()
+    clock = lambda: loop.time() - t0
+    before = server_totals(read_stats(args.stats), args.backend, names)
+    convs = [Conversation(i) for i in range(args.conversations)]
+    tasks, go = await hold_at_first_prompt(args, convs, clock)
     at_prompt = sum(1 for c in convs if c.host is not None and c.outcome is None)
     held = read_stats(args.stats)[(args.frontend, "FRONTEND")]["scur"]
     go.set()
@@ -343,6 +373,153 @@ async def run_held(args, report, names):
         if totals[server] != counts[name]:
             report.fail(f"HAProxy counted {totals[server]} conversations on {server}, its greetings {counts[name]}")
     return convs, counts
+
+
+def report_kept_off(report, names, server, why, held, newcomers):
+    """The conversations held on a server and the new ones that had to go elsewhere: where the
+    new ones went, and that all of them ended with the goodbye."""
+    text, counts = spread_text(newcomers, names)
+    report.line(f"{len(newcomers)} new conversations meanwhile: {text}")
+    if counts[names[server]]:
+        report.fail(f"{counts[names[server]]} new conversations went to {server}, {why}")
+    check_all_goodbye(report, held + newcomers)
+    report.line(f'{sum(1 for c in held if c.outcome == "goodbye")} of {len(held)} held on {server} and '
+                f'{sum(1 for c in newcomers if c.outcome == "goodbye")} of {len(newcomers)} new ended with "Goodbye!"')
+
+
+async def hold_on(args, server, count, names, clock):
+    """count conversations held at their first prompt on one server: the others are given no
+    weight while they connect, and their weight back once all are there."""
+    others = [s for s in names if s != server]
+    for s in others:
+        stats_command(args.stats, f"set weight {args.backend}/{s} 0")
+    held = [Conversation(i) for i in range(count)]
+    try:
+        tasks, go = await hold_at_first_prompt(args, held, clock)
+    finally:
+        for s in others:
+            stats_command(args.stats, f"set weight {args.backend}/{s} 1")
+    return held, tasks, go
+
+
+async def run_vanish(args, report, names):
+    """Conversations held on a host whose network then goes (its link down: no reset, no
+    answer), each typing once after: HAProxy must mark it down and end those conversations
+    itself, well before its idle timeout would."""
+    loop = asyncio.get_running_loop()
+    t0 = loop.time()
+    clock = lambda: loop.time() - t0
+    gone = args.vanish_server
+    streams = []
+    others = [s for s in names if s != gone]
+    for s in others:
+        stats_command(args.stats, f"set weight {args.backend}/{s} 0")
+    try:
+        for i in range(args.vanish_held):
+            st = Stream(*await open_from(args.address, i))
+            if await st.wait_for([NAME_PROMPT]) == 0:
+                streams.append(st)
+    finally:
+        for s in others:
+            stats_command(args.stats, f"set weight {args.backend}/{s} 1")
+    subprocess.run(["ip", "-n", args.vanish_netns, "link", "set", "eth0", "down"], check=True, timeout=10)
+    lost = clock()
+    for st in streams:
+        await st.send(b"yes\r\n")   # the last byte HAProxy sees: its idle timer starts again here
+    down_at = None
+
+    async def watch():
+        nonlocal down_at
+        while down_at is None and clock() - lost < args.down_timeout:
+            if read_stats(args.stats)[(args.backend, gone)]["status"].startswith("DOWN"):
+                down_at = clock() - lost
+            await asyncio.sleep(0.05)
+
+    async def closed(st):
+        return clock() - lost if await st.read_to_end(args.down_timeout + 10) == "closed" else None
+
+    results = await asyncio.gather(watch(), *(closed(st) for st in streams))
+    ends = sorted(t for t in results[1:] if t is not None)
+    subprocess.run(["ip", "-n", args.vanish_netns, "link", "set", "eth0", "up"], check=True, timeout=10)
+    for st in streams:
+        st.close()
+    report.line(f"{len(streams)} conversations held on {gone}, then its network gone: HAProxy marked it down "
+                + (f"{down_at:.2f} s later" if down_at is not None else "never")
+                + (f"; it closed {len(ends)} of them {ends[0]:.2f}-{ends[-1]:.2f} s after the loss" if ends else "")
+                + f" (idle timeout {args.idle:.0f} s)")
+    if down_at is None or len(ends) != len(streams) or len(streams) != args.vanish_held:
+        report.fail(f"a vanished host: down after {down_at}, {len(ends)} of {len(streams)} held conversations closed")
+    elif ends[-1] >= args.idle or ends[0] < down_at - 0.5:
+        report.fail(f"the conversations were closed {ends[0]:.2f}-{ends[-1]:.2f} s after the loss, not when the "
+                    f"host was marked down ({down_at:.2f} s): by the idle timeout, not by shutdown-sessions")
+
+
+async def run_broken(args, report, names):
+    """Conversations held on a host whose program then cannot start (its word file moved
+    away): HAProxy drains it, its conversations go on to the goodbye, new ones go elsewhere."""
+    loop = asyncio.get_running_loop()
+    t0 = loop.time()
+    clock = lambda: loop.time() - t0
+    broken = args.broken_server
+    held, tasks, go = await hold_on(args, broken, args.broken_held, names, clock)
+    on_broken = sum(1 for c in held if c.host == names[broken] and c.outcome is None)
+    os.rename(args.broken_file, args.broken_file + ".away")
+    try:
+        moved = clock()
+        state = None
+        while clock() - moved < args.down_timeout:
+            state = read_stats(args.stats)[(args.backend, broken)]["status"]
+            if state != "UP":
+                break
+            await asyncio.sleep(0.05)
+        drained = clock() - moved
+        # The held ones talk on while the new ones come.
+        go.set()
+        newcomers = [Conversation(len(held) + i) for i in range(args.conversations)]
+        await asyncio.wait_for(asyncio.gather(*tasks, *(converse(c, args.address, args.think, clock)
+                                                        for c in newcomers)), args.run_timeout)
+    finally:
+        os.rename(args.broken_file + ".away", args.broken_file)
+    report.line(f"{on_broken} conversations held on {broken}, then its word file moved away: "
+                f"HAProxy showed it {state!r} {drained:.2f} s later")
+    if state != "DRAIN (agent)":
+        report.fail(f"{broken} was {state!r}, not drained by its agent, once its program could not start")
+    report_kept_off(report, names, broken, "whose program cannot start", held, newcomers)
+
+
+async def run_full(args, report, names):
+    """One host at its limit, held quiet at the first prompt, while new callers come."""
+    loop = asyncio.get_running_loop()
+    t0 = loop.time()
+    clock = lambda: loop.time() - t0
+    full = args.full_server
+    held, tasks, go = await hold_on(args, full, args.full_limit, names, clock)
+    on_full = sum(1 for c in held if c.host == names[full] and c.outcome is None)
+    filled_at = clock()
+    # New callers while the host stays full; meanwhile its state is read every 50 ms, for
+    # longer than the checks would take to mark it down (two failed ones a second apart).
+    newcomers = [Conversation(len(held) + i) for i in range(args.conversations)]
+    new_tasks = [asyncio.create_task(converse(c, args.address, args.think, clock)) for c in newcomers]
+    seen, sessions = set(), set()
+    while clock() - filled_at < args.hold:
+        row = read_stats(args.stats)[(args.backend, full)]
+        seen.add(row["status"])
+        sessions.add(int(row["scur"]))
+        await asyncio.sleep(0.05)
+    await asyncio.wait_for(asyncio.gather(*new_tasks), args.run_timeout)
+    row = read_stats(args.stats)[(args.backend, full)]
+    go.set()
+    await asyncio.wait_for(asyncio.gather(*tasks), args.run_timeout)
+
+    report.line(f"{full} filled to its limit: {on_full} of {args.full_limit} conversations held there at once, "
+                f"quiet at their first prompt for {args.hold:.1f} s")
+    if on_full != args.full_limit:
+        report.fail(f"only {on_full} of {args.full_limit} held conversations were on {full}")
+    report.line(f"{full} while full: states seen {sorted(seen)}, its conversations {min(sessions)}-{max(sessions)}, "
+                f"its last checks: {row['check_status']} (health), {row.get('agent_status', '?')} (agent)")
+    if seen != {"UP"}:
+        report.fail(f"{full} was not kept up while full: HAProxy showed {sorted(seen)}")
+    report_kept_off(report, names, full, "which was full", held, newcomers)
 
 
 async def watch_down(args, server, clock):
@@ -473,6 +650,12 @@ async def main_async(args):
                 report.line(f"none went to {args.avoid_server}")
     elif args.mode == "per-source":
         await run_per_source(args, report)
+    elif args.mode == "full":
+        await run_full(args, report, names)
+    elif args.mode == "broken":
+        await run_broken(args, report, names)
+    elif args.mode == "vanish":
+        await run_vanish(args, report, names)
     elif args.mode == "back":
         _, counts = await run_held(args, report, names)
         if counts[names[args.back_server]] == 0:
@@ -487,7 +670,7 @@ async def main_async(args):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("mode", choices=["held", "lost", "back", "per-source"])
+    p.add_argument("mode", choices=["held", "lost", "back", "per-source", "full", "broken", "vanish"])
     p.add_argument("--connect", required=True, help="ADDRESS:PORT of the balancer")
     p.add_argument("--stats", required=True, help="HAProxy's stats socket")
     p.add_argument("--hosts", required=True, help="SERVER=NAME,... : the name in each host's name file")
@@ -501,6 +684,16 @@ def main():
     p.add_argument("--kill-netns", help="lost: that host's network namespace")
     p.add_argument("--back-server", help="back: the server that came back")
     p.add_argument("--avoid-server", help="held: a server that must get no conversation")
+    p.add_argument("--full-server", help="full: the server filled to its limit")
+    p.add_argument("--full-limit", type=int, default=150, help="full: that host's limit")
+    p.add_argument("--hold", type=float, default=4.0, help="full: seconds it is held full")
+    p.add_argument("--broken-server", help="broken: the server whose program is made unable to start")
+    p.add_argument("--broken-file", help="broken: the file moved away for that (and back after)")
+    p.add_argument("--broken-held", type=int, default=10, help="broken: conversations held there meanwhile")
+    p.add_argument("--vanish-server", help="vanish: the server whose network goes")
+    p.add_argument("--vanish-netns", help="vanish: that host's network namespace")
+    p.add_argument("--vanish-held", type=int, default=10, help="vanish: conversations held there")
+    p.add_argument("--idle", type=float, default=5.0, help="vanish: HAProxy's idle timeout here, in seconds")
     p.add_argument("--sources", default="", help="source addresses to spread the callers over, comma-separated")
     p.add_argument("--one-source", help="per-source: the one source address")
     p.add_argument("--per-source-limit", type=int, default=8, help="per-source: HAProxy's limit")

@@ -12,7 +12,8 @@ client runs on a pseudo-terminal of its own, as a person's terminal holds it, un
 says otherwise. Everything is removed at the end, however the test ends: accounts, keys,
 processes (each by its id), directories.
 
-Prints one line per check and the figures, then "N passed, N failed".
+Runs as Python's unittest: one test a group of checks, in order, each check a subtest that
+prints its line; the figures are printed among them.
 """
 
 import os
@@ -28,22 +29,22 @@ import tempfile
 import termios
 import threading
 import time
+import unittest
 
 MARK = "Dorvish SSH door test"  # the comment of this test's accounts, with the run's pid
 BANNER = b"Dorvish the Artificially Intelligent Gossiping Manic Therapist Chat Program"
 GOODBYE = b"Goodbye! See you later!"
 FIFTY = 50
 
-results = {"passed": 0, "failed": 0}
+CURRENT = []  # the test case running now, whose subtests the checks are
 
 
 def check(ok, what, detail=""):
-    if ok:
-        results["passed"] += 1
-        print(f"ok: {what}", flush=True)
-    else:
-        results["failed"] += 1
-        print(f"FAIL: {what}" + (f"\n{detail}" if detail else ""), flush=True)
+    """One check of the running test: a subtest of its own, so that the group goes on past a
+    failure and unittest reports each one."""
+    print(f"{'ok' if ok else 'FAIL'}: {what}", flush=True)
+    with CURRENT[0].subTest(what):
+        CURRENT[0].assertTrue(ok, detail or what)
     return ok
 
 
@@ -193,14 +194,16 @@ class Sshd:
             return False
 
     def door_dir(self):
-        """The conversations' directory, seen from inside the namespace."""
-        return f"/proc/{self.proc.pid}/root/run/dorvish-ssh/door/conversations"
+        """The door's directory, seen from inside the namespace."""
+        return f"/proc/{self.proc.pid}/root/run/dorvish-ssh/door"
 
-    def conversation_dirs(self):
-        found = []
-        for parent, dirs, _ in os.walk(self.door_dir()):
-            found += [os.path.join(parent, d) for d in dirs if d.startswith("c.")]
-        return found
+    def made(self):
+        """What anything made in the door's directory but its slot files: the conversations
+        are guests, which write nothing, so this stays empty."""
+        try:
+            return [e for e in os.listdir(self.door_dir()) if not re.fullmatch(r"slot\.[0-9]+", e)]
+        except OSError as error:
+            return [f"(cannot read the door's directory: {error})"]
 
     def log_text(self):
         self.log.flush()
@@ -399,18 +402,15 @@ def gone(pid):
         return True
 
 
+def conversations(uid):
+    """The account's programs running a guest conversation."""
+    return sum(1 for pid in processes_of(uid) if re.search(r"/dorvish --guest$", command_line(pid)))
+
+
 def nothing_left(sshd, uid, timeout):
-    """True once, within timeout seconds, the account has no process left and the door no
-    conversation directory."""
-    return until(lambda: not processes_of(uid) and not sshd.conversation_dirs(), timeout)
-
-
-def read_name_file(sshd):
-    dirs = sshd.conversation_dirs()
-    if len(dirs) != 1:
-        return None
-    with open(os.path.join(dirs[0], "Dorvish.Nam"), "rb") as f:
-        return f.read()
+    """True once, within timeout seconds, the account has no process left and nothing was made
+    in the door's directory."""
+    return until(lambda: not processes_of(uid) and not sshd.made(), timeout)
 
 
 # --- The checks --------------------------------------------------------------------------------
@@ -420,8 +420,7 @@ def check_setup_script(env):
     account nor /etc/dorvish (as on a fresh CI machine). Runs in a mount namespace whose /run is
     fresh, so the /run/sshd it makes for sshd's check does not stay."""
     if os.path.exists("/etc/dorvish") or any(e.pw_name == "dorvish" for e in pwd.getpwall()):
-        print("skipped: dorvish-ssh-setup (this machine has a dorvish account or /etc/dorvish of its own)")
-        return
+        raise unittest.SkipTest("dorvish-ssh-setup: this machine has a dorvish account or /etc/dorvish of its own")
 
     def setup(*args):
         return subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c",
@@ -487,8 +486,7 @@ def check_unit(env):
     installed configuration."""
     unit = os.path.join(env.prefix, "lib/systemd/system/dorvish-ssh.service")
     if not os.path.exists("/usr/bin/systemd-analyze"):
-        print("skipped: systemd-analyze verify (systemd-analyze is not installed)")
-        return
+        raise unittest.SkipTest("systemd-analyze verify: systemd-analyze is not installed")
     p = subprocess.run(["systemd-analyze", "verify", "--man=no", unit], capture_output=True, text=True)
     with open(unit) as f:
         text = f.read()
@@ -501,9 +499,20 @@ def check_unit(env):
     check(not limiting, "the unit leaves sshd the pseudo-terminals (no device limits)", repr(limiting))
 
 
-def check_local_switch(env, uid):
+def su_in_door(env, sshd, *settings, stdin=subprocess.DEVNULL):
+    """`su` from the other account to the door's, in the door's mount namespace (so it finds
+    the door's directory), keeping an environment with the given settings."""
+    return subprocess.Popen(["nsenter", f"--target={sshd.proc.pid}", "--mount",
+                             "setpriv", f"--reuid={env.other}", f"--regid={env.other}", "--init-groups",
+                             "env"] + list(settings) + ["su", env.user, "-c", "/bin/sh"],
+                            stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def check_local_switch(env, sshd, uid):
     """A local user who switches to the door's account with `su`, keeping a PATH and settings
-    of their own, gets the conversation and runs nothing of theirs as the account."""
+    of their own, gets the conversation and runs nothing of theirs as the account; a faked
+    SSH_CONNECTION and limits of their own change nothing: their sessions count as local ones,
+    at most eight, and the address they named is served as ever."""
     evil = os.path.join(env.scratch, "evil")
     marks = os.path.join(env.scratch, "evil-marks")
     os.mkdir(evil)
@@ -511,30 +520,48 @@ def check_local_switch(env, uid):
     os.chmod(evil, 0o755)
     os.chmod(marks, 0o1777)
     for tool in ["stat", "mkdir", "flock", "grep", "wc", "id", "dirname", "readlink", "mktemp", "cat", "env",
-                 "rm", "kill"]:
+                 "rm", "kill", "stty", "logger"]:
         path = os.path.join(evil, tool)
         with open(path, "w") as f:
             f.write(f"#!/bin/sh\n/usr/bin/id > {marks}/{tool}\nexec /usr/bin/{tool} \"$@\"\n")
         os.chmod(path, 0o755)
-    # The door's directory as the unit makes it, here outside the namespace.
-    door_dir = os.path.join(env.scratch, "door")
-    os.mkdir(door_dir, 0o700)
-    os.chown(door_dir, uid, uid)
-    p = subprocess.run(["setpriv", f"--reuid={env.other}", f"--regid={env.other}", "--init-groups",
-                        "env", f"PATH={evil}:/usr/bin:/bin", f"DORVISH_SSH_DIR={door_dir}",
-                        "su", env.user, "-c", "/bin/sh"],
-                       stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
-    if b"Authentication failure" in p.stderr:
-        print("skipped: su to the door's account (this machine's PAM asks a password for it)")
-        return
-    check(BANNER in p.stdout and not os.listdir(marks),
+    p = su_in_door(env, sshd, f"PATH={evil}:/usr/bin:/bin")
+    out, err = p.communicate(timeout=30)
+    if b"Authentication failure" in err:
+        raise unittest.SkipTest("su to the door's account: this machine's PAM asks a password for it")
+    check(BANNER in out and not os.listdir(marks),
           "su to the door's account with a PATH of one's own: the conversation, and none of one's commands",
-          f"ran {os.listdir(marks)}\n{visible(p.stdout[-300:] + p.stderr)}")
+          f"ran {os.listdir(marks)}\n{visible(out[-300:] + err)}")
+
+    faked = ["SSH_CONNECTION=127.0.0.90 50000 127.0.0.1 2222", "DORVISH_SSH_PER_SOURCE=100",
+             "DORVISH_SSH_LIMIT=1000"]
+    held = []
+    try:
+        for _ in range(9):
+            held.append(su_in_door(env, sshd, *faked, stdin=subprocess.PIPE))
+            # One at a time, so that each has taken its slot before the next counts.
+            until(lambda: conversations(uid) >= min(len(held), 8), 10)
+        time.sleep(0.5)
+        at_once = conversations(uid)
+        visitor = Client(env, sshd, source="127.0.0.90")
+        served = visitor.expect(b"- Are you Bob? ") is not None
+        visitor.type(b"\x03")
+        visitor.wait()
+        visitor.close()
+    finally:
+        outs = [q.communicate(timeout=30)[0] for q in held]
+    turned_away = sum(1 for o in outs if b"too many people from your address" in o)
+    check(at_once == 8 and turned_away == 1 and served,
+          "su with a faked SSH_CONNECTION and DORVISH_SSH_PER_SOURCE=100: eight local sessions, the ninth "
+          "turned away, and a visitor from the faked address is served",
+          f"{at_once} held at once, {turned_away} turned away, visitor served: {served}")
+    check(nothing_left(sshd, uid, 10), "after those: no process left and nothing made in the door's directory",
+          f"{[command_line(p) for p in processes_of(uid)]} {sshd.made()}")
 
 
 def check_conversation(env, sshd, uid):
     """A whole conversation on a terminal: the screen, the name edited with Backspace, a reply,
-    BYE; the name saved in this connection's directory; the terminal put back; nothing left."""
+    BYE; nothing written; the terminal put back; nothing left."""
     with open(env.template_name, "rb") as f:
         template = f.read()
     c = Client(env, sshd)
@@ -558,41 +585,29 @@ def check_conversation(env, sshd, uid):
     replied = c.expect(b"\r\n- ") is not None and c.expect(b"\r\n>") is not None
     check(replied and c.out.count(b"I feel rather sad today") == 1, "conversation: a line gets a reply",
           visible(c.out[at:]))
-    dirs = sshd.conversation_dirs()
-    check(len(dirs) == 1 and os.stat(dirs[0]).st_uid == uid and (os.stat(dirs[0]).st_mode & 0o777) == 0o700,
-          "conversation: in a private directory of its own under the door's directory", repr(dirs))
-    # The door script is held still while the program ends, so that its directory can be read
-    # before the door removes it.
-    door = conversation_process(uid, "dorvish-door")
-    program = conversation_process(uid, "dorvish")
-    os.kill(door, signal.SIGSTOP)
-    try:
-        said_goodbye = c.leave()
-        ended = until(lambda: gone(program), 10)
-        saved = read_name_file(sshd)
-    finally:
-        os.kill(door, signal.SIGCONT)
+    check(conversations(uid) == 1 and not sshd.made(),
+          "conversation: the program as a guest, nothing made in the door's directory but its slot",
+          f"{[command_line(p) for p in processes_of(uid)]} {sshd.made()}")
+    said_goodbye = c.leave()
     with open(env.template_name, "rb") as f:
         template_after = f.read()
-    check(said_goodbye and ended and saved == b"Zoe\r\n" and template_after == template,
-          "BYE: the goodbye, and the name saved in that connection's directory only (the template untouched)",
-          f"saved {saved!r}, template {template_after!r}\n{visible(c.out[at:])}")
+    check(said_goodbye and template_after == template and not sshd.made(),
+          "BYE: the goodbye; the name kept by nobody (the template untouched, nothing written)",
+          f"template {template_after!r}, made {sshd.made()}\n{visible(c.out[at:])}")
     status = c.wait()
     check(status == 0 and c.terminal_restored(), "BYE: the client ends with status 0 and its terminal as it was",
           f"status {status}")
     check(nothing_left(sshd, uid, 10),
           "BYE: no process and no directory left",
-          f"{[command_line(p) for p in processes_of(uid)]} {sshd.conversation_dirs()}")
+          f"{[command_line(p) for p in processes_of(uid)]} {sshd.made()}")
     c.close()
     return first - c.started if first else None
 
 
 def check_interrupted(env, sshd, uid):
-    """Ctrl-C on the visitor's terminal and the client killed mid-line: the conversation ends,
-    the name is not saved, and nothing is left."""
-    cases = [("Ctrl-C", b"\x03", False), ("Ctrl-C, the directory read before the door removes it", b"\x03", True),
-             ("the client killed", None, False)]
-    for what, key, observe in cases:
+    """Ctrl-C on the visitor's terminal and the client killed mid-line: the conversation ends
+    and nothing is left."""
+    for what, key in [("Ctrl-C", b"\x03"), ("the client killed", None)]:
         c = Client(env, sshd)
         c.expect(b"- Are you Bob? ")
         c.expect(b">>")
@@ -604,29 +619,17 @@ def check_interrupted(env, sshd, uid):
         c.expect(b"\r\n>")
         c.type(b"I was about to say")
         c.expect(b"I was about to say")
-        saved = b"unread"
-        door = conversation_process(uid, "dorvish-door")
-        program = conversation_process(uid, "dorvish")
         if key is None:
             c.proc.kill()
-        elif observe:
-            os.kill(door, signal.SIGSTOP)
-            try:
-                c.type(key)
-                until(lambda: gone(program), 10)
-                saved = read_name_file(sshd)
-            finally:
-                os.kill(door, signal.SIGCONT)
         else:
             c.type(key)
         status = c.wait()
         clean = nothing_left(sshd, uid, 10)
-        good = clean and (key is None or (status is not None and c.terminal_restored())) and \
-            (not observe or saved == b"Bob\r\n") and GOODBYE not in c.out
-        check(good, f"{what} mid-line: the conversation ends, no process and no directory left" +
-              (", the name not saved" if observe else "") + (", the terminal as it was" if key else ""),
-              f"status {status}, saved {saved!r}, left {[command_line(p) for p in processes_of(uid)]} "
-              f"{sshd.conversation_dirs()}\n{visible(c.out[-400:])}")
+        good = clean and (key is None or (status is not None and c.terminal_restored())) and GOODBYE not in c.out
+        check(good, f"{what} mid-line: the conversation ends, no process left and nothing made" +
+              (", the terminal as it was" if key else ""),
+              f"status {status}, left {[command_line(p) for p in processes_of(uid)]} "
+              f"{sshd.made()}\n{visible(c.out[-400:])}")
         c.close()
 
 
@@ -771,7 +774,7 @@ def check_forwarding(env, sshd, uid):
     out, err = second.communicate()
     # (The client then falls back to a connection of its own, which is an ordinary visitor.)
     check(os.path.exists(control) and b"Session open refused by peer" in err and
-          master.proc.poll() is None and len(sshd.conversation_dirs()) == 1,
+          master.proc.poll() is None and conversations(uid) == 1,
           "a second session on one connection: refused, the first one goes on", visible(out + err))
     master.type(b"\x03")
     master.wait()
@@ -849,7 +852,7 @@ def check_fifty(env, sshd, uid):
                 pass
         memory["pss_kib"] = total
         memory["tasks"] = len(pids)
-        memory["held"] = len(sshd.conversation_dirs())
+        memory["held"] = conversations(uid)
 
     # Once every visitor has its first prompt, and before any goes on, the door holds them all.
     barrier = threading.Barrier(FIFTY, action=sample_memory)
@@ -882,43 +885,41 @@ def check_fifty(env, sshd, uid):
 
 def check_service_stopped(env, sshd, uid):
     """The service stopped mid-conversation: systemd sends SIGTERM to every process of the unit
-    at once. The conversation ends, its directory goes, the visitor's terminal is put back."""
+    at once. The conversation ends and the visitor's terminal is put back."""
     c = Client(env, sshd)
     c.expect(b"- Are you Bob? ")
     c.expect(b">>")
     c.type(b"Ye")
     c.expect(b"Ye")
-    # A handle on the door's directory outlives the namespace, so it can be looked at afterwards.
-    parents = [os.path.dirname(d) for d in sshd.conversation_dirs()]
-    handle = os.open(parents[0], os.O_RDONLY | os.O_DIRECTORY) if len(parents) == 1 else None
     kill_all([sshd.proc.pid] + descendants(sshd.proc.pid), signal.SIGTERM)
     status = c.wait()
-    # The client is told at once; the door tidies up in the meantime.
     ended = until(lambda: not processes_of(uid), 10)
-    left = os.listdir(handle) if handle is not None else ["(no directory found)"]
-    if handle is not None:
-        os.close(handle)
-    check(status is not None and c.terminal_restored() and not left and ended,
-          "the service stopped mid-conversation: it ends, its directory goes, the terminal is put back",
-          f"status {status}, left {left} {[command_line(p) for p in processes_of(uid)]}")
+    check(status is not None and c.terminal_restored() and ended,
+          "the service stopped mid-conversation: it ends, no process is left, the terminal is put back",
+          f"status {status}, left {[command_line(p) for p in processes_of(uid)]}")
     c.close()
 
 
 def check_liveness(env, uid):
     """A door that probes every second and gives up after two missed answers, and closes a
     connection without a session after two seconds: a client that stops answering (stopped
-    here, as a machine gone from the network would be) is dropped and its conversation leaves
-    nothing; `ssh -N` is closed."""
-    sshd = Sshd(env, ["-o", "ClientAliveInterval=1", "-o", "ClientAliveCountMax=2",
+    here, as a machine gone from the network would be) is dropped within about the probes'
+    time and its conversation leaves nothing; `ssh -N` is closed."""
+    interval, count = 1, 2
+    sshd = Sshd(env, ["-o", f"ClientAliveInterval={interval}", "-o", f"ClientAliveCountMax={count}",
                       "-o", "UnusedConnectionTimeout=2s"])
     env.trust(sshd)
     c = Client(env, sshd, source="127.0.0.40")
     reached = c.expect(b"- Are you Bob? ") is not None
     os.kill(c.proc.pid, signal.SIGSTOP)
+    stopped = time.monotonic()
     try:
         dropped = nothing_left(sshd, uid, 20)
+        took = time.monotonic() - stopped
     finally:
         os.kill(c.proc.pid, signal.SIGCONT)
+    print(f"figures: a client that stops answering, probed every {interval} s and given up after {count}: "
+          f"its conversation ended {took:.1f} s after it stopped")
     status = c.wait()
     check(reached and dropped and status is not None and c.terminal_restored(),
           "a client that stops answering: dropped, its conversation ends and leaves nothing; once it runs "
@@ -932,17 +933,30 @@ def check_liveness(env, uid):
 
 
 def check_limits(env, uid):
-    """A door with room for four, and an idle limit of six seconds: the fifth visitor is told
+    """A door with room for four, an idle limit of six seconds and three seconds to log in: a
+    client that stalls in its handshake is cut at the login limit; the fifth visitor is told
     to come back; idle conversations are closed and leave nothing; the door serves again."""
-    sshd = Sshd(env, ["-o", "ChannelTimeout=session:*=6s"], limit=4)
+    grace = 3
+    sshd = Sshd(env, ["-o", "ChannelTimeout=session:*=6s", "-o", f"LoginGraceTime={grace}"], limit=4)
     env.trust(sshd)
+    stall = socket.create_connection(("127.0.0.1", sshd.port), timeout=20)
+    started = time.monotonic()
+    try:
+        stall.recv(64)
+        cut = stall.recv(64) == b""
+    except OSError:
+        cut = True
+    took = time.monotonic() - started
+    stall.close()
+    print(f"figures: a client stalled in its handshake, login limit {grace} s: cut after {took:.1f} s")
+    check(cut and took < 20, "a client that stalls in its handshake is cut at the login limit", f"after {took:.1f} s")
     held = [Client(env, sshd, source=f"127.0.0.{20 + i}") for i in range(4)]
     ready = all(c.expect(b"- Are you Bob? ", 30) for c in held)
     fifth = Client(env, sshd, source="127.0.0.30")
     turned_away = fifth.expect(b"too many people", 20) is not None
     status = fifth.wait()
     check(ready and turned_away and status not in (None, 0) and BANNER not in fifth.out and
-          fifth.terminal_restored() and len(sshd.conversation_dirs()) == 4,
+          fifth.terminal_restored() and conversations(uid) == 4,
           "a fifth visitor at a door for four: told to come back later, its terminal put back, the four go on",
           visible(fifth.out))
     fifth.close()
@@ -973,7 +987,7 @@ def check_per_source(env, sshd, uid):
     ninth.wait()
     other = Client(env, sshd, source="127.0.0.71")
     served = other.expect(b"- Are you Bob? ") is not None
-    check(ready and turned_away and BANNER not in ninth.out and served and len(sshd.conversation_dirs()) == 9,
+    check(ready and turned_away and BANNER not in ninth.out and served and conversations(uid) == 9,
           "eight conversations from one address: the ninth from it is turned away, another address gets in",
           visible(ninth.out))
     for c in held + [ninth, other]:
@@ -1017,49 +1031,94 @@ def check_handshake_flood(env, sshd, uid):
           f"the ninth got {answer!r}")
 
 
+class SshDoorTest(unittest.TestCase):
+    """The door, group by group, in the order written: the later groups stop the shared sshd."""
+
+    prefix = None
+
+    @classmethod
+    def setUpClass(cls):
+        sweep_leftover_accounts()
+        cls.env = Env(cls.prefix)
+        # From here on everything made is removed on the way out, whatever the way.
+        try:
+            cls.uid = make_account(cls.env.user, cls.env.login, "/run/dorvish-ssh")
+            cls.env.accounts.append(cls.env.user)
+            make_account(cls.env.other, "/bin/sh", "/")
+            cls.env.accounts.append(cls.env.other)
+            cls.sshd = Sshd(cls.env)
+            cls.env.trust(cls.sshd)
+        except BaseException:
+            cls.env.cleanup()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.env.cleanup()
+
+    def setUp(self):
+        CURRENT[:] = [self]
+
+    def test_01_setup_script(self):
+        check_setup_script(self.env)
+
+    def test_02_effective_settings(self):
+        check_effective_settings(self.env)
+
+    def test_03_unit(self):
+        check_unit(self.env)
+
+    def test_04_local_switch(self):
+        check_local_switch(self.env, self.sshd, self.uid)
+
+    def test_05_conversation(self):
+        first = check_conversation(self.env, self.sshd, self.uid)
+        if first is not None:
+            print(f"figures: connect to the first prompt, one visitor alone: {first * 1000:.0f} ms")
+
+    def test_06_interrupted(self):
+        check_interrupted(self.env, self.sshd, self.uid)
+
+    def test_07_ctrl_z(self):
+        check_ctrl_z(self.env, self.sshd, self.uid)
+
+    def test_08_without_terminal(self):
+        check_without_terminal(self.env, self.sshd, self.uid)
+
+    def test_09_forwarding(self):
+        check_forwarding(self.env, self.sshd, self.uid)
+
+    def test_10_handshake_flood(self):
+        check_handshake_flood(self.env, self.sshd, self.uid)
+
+    def test_11_per_source(self):
+        check_per_source(self.env, self.sshd, self.uid)
+
+    def test_12_fifty(self):
+        check_fifty(self.env, self.sshd, self.uid)
+
+    def test_13_service_stopped(self):
+        check_service_stopped(self.env, self.sshd, self.uid)
+        self.sshd.stop()
+
+    def test_14_limits(self):
+        check_limits(self.env, self.uid)
+
+    def test_15_liveness(self):
+        check_liveness(self.env, self.uid)
+        check(until(lambda: not processes_of(self.uid), 10),
+              "the door's sshd stopped: no process of the account left",
+              repr([command_line(p) for p in processes_of(self.uid)]))
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: door_test.py INSTALL_PREFIX")
+    if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
+        sys.exit("usage: door_test.py INSTALL_PREFIX [unittest options]")
     if os.getuid() != 0:
         sys.exit("door_test.py: needs root (accounts, sshd, mount namespaces)")
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("door_test.py: stopped by SIGTERM"))
-    sweep_leftover_accounts()
-    env = Env(os.path.abspath(sys.argv[1]))
-    # From here on everything made is removed on the way out, whatever the way.
-    try:
-        check_setup_script(env)
-        uid = make_account(env.user, env.login, "/run/dorvish-ssh")
-        env.accounts.append(env.user)
-        make_account(env.other, "/bin/sh", "/")
-        env.accounts.append(env.other)
-        check_effective_settings(env)
-        check_unit(env)
-        check_local_switch(env, uid)
-        sshd = Sshd(env)
-        env.trust(sshd)
-        first = check_conversation(env, sshd, uid)
-        if first is not None:
-            print(f"figures: connect to the first prompt, one visitor alone: {first * 1000:.0f} ms")
-        check_interrupted(env, sshd, uid)
-        check_ctrl_z(env, sshd, uid)
-        check_without_terminal(env, sshd, uid)
-        check_forwarding(env, sshd, uid)
-        check_handshake_flood(env, sshd, uid)
-        check_per_source(env, sshd, uid)
-        check_fifty(env, sshd, uid)
-        check_service_stopped(env, sshd, uid)
-        sshd.stop()
-        check_limits(env, uid)
-        check_liveness(env, uid)
-        check(until(lambda: not processes_of(uid), 10), "the door's sshd stopped: no process of the account left",
-              repr([command_line(p) for p in processes_of(uid)]))
-    except Exception as error:
-        check(False, f"the test itself failed: {error!r}")
-        raise
-    finally:
-        env.cleanup()
-        print(f"{results['passed']} passed, {results['failed']} failed")
-    sys.exit(1 if results["failed"] else 0)
+    SshDoorTest.prefix = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
 
 
 if __name__ == "__main__":
