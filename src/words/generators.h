@@ -60,7 +60,7 @@ text::Text255 PickPrepPhrase();
 text::Text255 PickVerbS();
 text::Text255 PickPastVerb();
 
-// The first category (1..12) from which PickWord could never return a finished word: no
+// The first category (1 to kWordCategoryCount) from which PickWord could never return a finished word: no
 // entries at all, or every entry needing placeholders that lead back into it without end.
 // 0 when every category is usable.
 int FirstUnusableCategory();
