@@ -23,14 +23,15 @@ function installWithoutPage() {
 
 // Runs dorvish-web from another directory, through a link of its own, so that only its real
 // path can lead it to the install.
-const server = ['lib/dorvish', 'lib/games/dorvish'].map((dir) => path.join(prefix, dir, 'dorvish-web-server')).find(fs.existsSync);
+const packageDir = ['lib/dorvish', 'lib/games/dorvish'].map((dir) => path.join(prefix, dir, 'python')).find(fs.existsSync);
+const launch = 'import sys; sys.path.insert(0, sys.argv.pop(1)); from dorvish_web.__main__ import main; main()';
 
-// With `python`, runs the server itself with those interpreter options instead.
+// With `python`, runs the server's package itself with those interpreter options instead.
 function run(args, { env = {}, program = command, python = null } = {}) {
   const link = path.join(fs.mkdtempSync(path.join(scratch, 'link-')), 'dw');
   fs.symlinkSync(program, link);
   const [file, argv] = python
-    ? ['/usr/bin/python3', [...python, server, ...args]]
+    ? ['/usr/bin/python3', [...python, '-c', launch, packageDir, ...args]]
     : [link, args];
   const result = spawnSync(file, argv, { cwd: scratch, encoding: 'utf8', timeout: 10000, env: { ...process.env, ...env } });
   return { status: result.status, stdout: result.stdout, stderr: result.stderr };
