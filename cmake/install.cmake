@@ -40,6 +40,10 @@ if(TARGET dorvish_tests)
   target_compile_definitions(dorvish_tests PRIVATE
     DORVISH_PROGRAM_SUBDIR="${DORVISH_PROGRAM_SUBDIR}"
     DORVISH_TEMPLATE_SUBDIR="${DORVISH_TEMPLATE_SUBDIR}")
+  # The guest conversation's test lays out an installed tree of its own.
+  target_compile_definitions(dorvish_e2e_tests PRIVATE
+    DORVISH_PROGRAM_SUBDIR="${DORVISH_PROGRAM_SUBDIR}"
+    DORVISH_TEMPLATE_SUBDIR="${DORVISH_TEMPLATE_SUBDIR}")
 endif()
 
 install(TARGETS dorvish RUNTIME DESTINATION ${DORVISH_PROGRAM_SUBDIR})

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "driver/state.h"
 #include "fatal/fatal.h"
 #include "platform/platform.h"
 
@@ -22,8 +23,11 @@ constexpr std::string_view kHelp =
     "directory holding Dorvish.Nam (the last user's name) and Dorvish.dat (the keyword\n"
     "replies); type BYE to leave. dorvish(6) says where templates of both files are.\n"
     "\n"
-    "  -h, --help     display this help and exit\n"
-    "      --version  output version information and exit\n";
+    "      --guest[=DIR]  converse as a guest: read both files' templates from DIR\n"
+    "                     (the installed ones by default), keep the name in memory\n"
+    "                     only and write no file\n"
+    "  -h, --help         display this help and exit\n"
+    "      --version      output version information and exit\n";
 
 constexpr std::string_view kVersion = "dorvish (Dorvish) " DORVISH_VERSION "\n";
 
@@ -35,6 +39,17 @@ int Print(std::string_view text) {
   return 0;
 }
 
+// Refuses the command line with one line on standard error: what is wrong, then the pointer to
+// the usage.
+int Refuse(const std::string& what) {
+  platform::WriteErrorLine("dorvish: " + what + "; try 'dorvish --help' for more information");
+  return kUsageStatus;
+}
+
+int RefuseArgument(const std::string& arg) {
+  return Refuse((arg.size() > 1 && arg[0] == '-' ? "unrecognized option '" : "unexpected argument '") + arg + "'");
+}
+
 }  // namespace
 
 int HandleCommandLine(const std::vector<std::string>& args) {
@@ -42,9 +57,16 @@ int HandleCommandLine(const std::vector<std::string>& args) {
   const std::string& arg = args.front();
   if (arg == "-h" || arg == "--help") return Print(kHelp);
   if (arg == "--version") return Print(kVersion);
-  const std::string what = arg.size() > 1 && arg[0] == '-' ? "unrecognized option '" : "unexpected argument '";
-  platform::WriteErrorLine("dorvish: " + what + arg + "'; try 'dorvish --help' for more information");
-  return kUsageStatus;
+  constexpr std::string_view kGuest = "--guest";
+  if (arg.starts_with(kGuest) && (arg.size() == kGuest.size() || arg[kGuest.size()] == '=')) {
+    // The guest conversation is the whole command line: an argument after it is not ignored.
+    if (args.size() > 1) return RefuseArgument(args[1]);
+    if (arg.size() == kGuest.size() + 1) return Refuse("option '--guest=' needs a folder");
+    GuestConversation = true;
+    GuestTemplates = arg.size() > kGuest.size() ? arg.substr(kGuest.size() + 1) : std::string();
+    return -1;
+  }
+  return RefuseArgument(arg);
 }
 
 }  // namespace driver

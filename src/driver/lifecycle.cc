@@ -97,7 +97,9 @@ void StartUp() {
   aiunit::EngineName = "Dorvish";
   words::SeedRandomFromClock();
   console::OutColumn = 1;
-  aiunit::EngineUserName = LoadUserName();
+  // A guest's templates are read where a conversation of its own reads its files.
+  const std::string folder = DataFolder();
+  aiunit::EngineUserName = LoadUserName(folder);
   console::NewLine();
   console::NewLine();
   WriteBanner();
@@ -108,7 +110,7 @@ void StartUp() {
   console::OutColumn = 1;
   console::WrapWidth = 50;
   console::WriteWrapped("Hold on one moment while I do something. I'll be right back. ");
-  responder::LoadKnowledge();
+  responder::LoadKnowledge(folder);
   words::LoadWordFile();
   console::WriteWrapped("I'm back. ");
   words::TopicNoun = words::PickNoun();
@@ -151,7 +153,8 @@ void ShutDown() {
   console::NewLine();
   WriteBanner();
   console::NewLine();
-  SaveUserName(aiunit::EngineUserName);
+  // A guest's name lives as long as the conversation: nothing is written.
+  if (!GuestConversation) SaveUserName(aiunit::EngineUserName);
 }
 
 }  // namespace driver

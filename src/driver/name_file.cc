@@ -1,5 +1,8 @@
 #include "driver/name_file.h"
 
+#include <cerrno>
+
+#include "driver/state.h"
 #include "fatal/fatal.h"
 #include "platform/platform.h"
 
@@ -13,10 +16,21 @@ text::Text255 FirstNameLine(const std::string& contents) {
   return text::Text255(std::string_view(contents).substr(0, end));
 }
 
-text::Text255 LoadUserName() {
+std::string DataFolder() {
+  if (!GuestConversation) return std::string();
+  if (!GuestTemplates.empty()) return GuestTemplates.back() == '/' ? GuestTemplates : GuestTemplates + "/";
+  const std::string installed = fatal::InstalledTemplateFolder();
+  if (installed.empty()) {
+    fatal::FatalError(std::string("cannot read the installed ") + kNameFileName, ENOENT,
+                      "this dorvish is not installed: name the templates' folder with --guest=DIR");
+  }
+  return installed;
+}
+
+text::Text255 LoadUserName(const std::string& folder) {
   std::string contents;
-  int err = platform::ReadWholeFile(kNameFileName, contents);
-  if (err != 0) fatal::FatalDataFileError(kNameFileName, err);
+  int err = platform::ReadWholeFile(folder + kNameFileName, contents);
+  if (err != 0) fatal::FatalDataFileError(kNameFileName, err, folder);
   return FirstNameLine(contents);
 }
 

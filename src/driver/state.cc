@@ -7,6 +7,8 @@ Text255 ReplyLine;
 bool QuitRequested = false;
 uint8_t PendingQuestion = NoQuestion;
 Text255 QuestionText;
+bool GuestConversation = false;
+std::string GuestTemplates;
 
 void ResetConversationState() {
   InputLine = "";
@@ -14,6 +16,8 @@ void ResetConversationState() {
   QuitRequested = false;
   PendingQuestion = NoQuestion;
   QuestionText = "";
+  GuestConversation = false;
+  GuestTemplates.clear();
 }
 
 }  // namespace driver

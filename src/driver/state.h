@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "text/text255.h"
 
@@ -18,6 +19,11 @@ extern Text255 ReplyLine;        // what the turn writes last
 extern bool QuitRequested;       // the user is leaving
 extern uint8_t PendingQuestion;  // NoQuestion, OpenQuestion or YesNoQuestion
 extern Text255 QuestionText;     // the last question asked, without its trailing space
+
+// A guest conversation (--guest): Dorvish.Nam and Dorvish.dat are read from a folder of templates
+// instead of the working directory and the name is kept in memory only, so no file is written.
+extern bool GuestConversation;
+extern std::string GuestTemplates;  // the folder --guest=DIR named; empty: the installed templates
 
 // Puts the state back as a fresh process has it (for tests and fuzz targets, which hold many
 // conversations in one process).

@@ -23,10 +23,19 @@ namespace {
 bool outputLineOpen = false;  // standard output holds bytes after its last line feed
 bool outputFailed = false;    // a write to standard output has failed: write nothing more there
 
-// The installed template of fileName, found from where the running program lives (its real
-// path, so the prefix is right wherever the package or `cmake --install` put it); empty when
-// the program does not run from an installed layout or the template is not there.
+// The installed template of fileName, or empty when the program does not run from an installed
+// layout or the template is not there.
 std::string InstalledTemplate(std::string_view fileName) {
+  const std::string folder = InstalledTemplateFolder();
+  if (folder.empty()) return std::string();
+  const std::string path = folder + std::string(fileName);
+  std::string contents;
+  return platform::ReadWholeFile(path, contents) == 0 ? path : std::string();
+}
+
+}  // namespace
+
+std::string InstalledTemplateFolder() {
   const std::string program = platform::ExecutablePath();
   const std::string programDir = program.substr(0, program.rfind('/') + 1);
   const std::string suffix = std::string(DORVISH_PROGRAM_SUBDIR) + "/";
@@ -35,13 +44,8 @@ std::string InstalledTemplate(std::string_view fileName) {
       programDir[programDir.size() - suffix.size() - 1] != '/') {
     return std::string();
   }
-  std::string path = programDir.substr(0, programDir.size() - suffix.size()) + DORVISH_TEMPLATE_SUBDIR + "/";
-  path += fileName;
-  std::string contents;
-  return platform::ReadWholeFile(path, contents) == 0 ? path : std::string();
+  return programDir.substr(0, programDir.size() - suffix.size()) + DORVISH_TEMPLATE_SUBDIR + "/";
 }
-
-}  // namespace
 
 void WriteFatalReport(std::string_view what, int err, std::string_view hint) {
   // Back to the terminal's own settings first, so that the report's line feed also returns the
@@ -85,7 +89,8 @@ void OutOfMemory() {
 
 void ReportOutOfMemory() { std::set_new_handler(OutOfMemory); }
 
-void FatalDataFileError(std::string_view fileName, int err) {
+void FatalDataFileError(std::string_view fileName, int err, std::string_view folder) {
+  if (!folder.empty()) FatalError("cannot read " + std::string(folder) + std::string(fileName), err);
   FatalError("cannot read " + std::string(fileName), err, err == ENOENT ? MissingFileHint(fileName) : std::string());
 }
 

@@ -14,9 +14,16 @@ void WriteFatalReport(std::string_view what, int err, std::string_view hint = {}
 // WriteFatalReport, then ends the program with status err. Nothing is saved.
 [[noreturn]] void FatalError(std::string_view what, int err, std::string_view hint = {});
 
-// The fatal report for a data file of the working directory (Dorvish.Nam, Dorvish.dat) that
-// cannot be read; a missing one gets the hint on where a copy can be had.
-[[noreturn]] void FatalDataFileError(std::string_view fileName, int err);
+// The fatal report for a data file (Dorvish.Nam, Dorvish.dat) that cannot be read. One of the
+// working directory (folder empty) is named alone and, when missing, gets the hint on where a
+// copy can be had; one read from a folder (ending in '/') is named by its whole path.
+[[noreturn]] void FatalDataFileError(std::string_view fileName, int err, std::string_view folder = {});
+
+// The folder of the installed templates of Dorvish.Nam and Dorvish.dat, ending in '/', found
+// from the running program's real path and the layout it was built for (PREFIX/lib/dorvish/
+// -> PREFIX/share/dorvish/); empty when the program does not run from an installed layout.
+// Whether the templates are there is not looked at.
+std::string InstalledTemplateFolder();
 
 // The hint added to the report when one of the data files of the working directory
 // (Dorvish.Nam, Dorvish.dat) cannot be read: where a copy of it can be had.

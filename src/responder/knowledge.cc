@@ -231,10 +231,10 @@ void ForgetKnowledge() {
   BuildKeywordIndex();
 }
 
-void LoadKnowledge() {
+void LoadKnowledge(const std::string& folder) {
   std::string contents;
-  int err = platform::ReadWholeFile(kFileName, contents);
-  if (err != 0) fatal::FatalDataFileError(kFileName, err);
+  int err = platform::ReadWholeFile(folder + kFileName, contents);
+  if (err != 0) fatal::FatalDataFileError(kFileName, err, folder);
   LoadKnowledgeFrom(contents, nullptr);
 }
 

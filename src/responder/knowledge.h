@@ -29,9 +29,9 @@ extern int16_t ReplyCount;         // replies stored, 0..kReplyCapacity
 
 // Reserves the three tables once at start-up; a failure is fatal.
 void ReserveKnowledgeTables();
-// Reads Dorvish.dat from the current directory into the tables. A file that cannot be read is
-// fatal.
-void LoadKnowledge();
+// Reads Dorvish.dat from the folder (ending in '/'), or from the current directory when folder
+// is empty, into the tables. A file that cannot be read is fatal.
+void LoadKnowledge(const std::string& folder = std::string());
 // Fills the tables from the contents of a knowledge file (reserving them first if need be).
 // Any contents load: what the file cannot hold is cut or dropped, never written past a table.
 // When notes is not null, everything the loader did other than what the file literally says

@@ -1,8 +1,7 @@
-// The program's command line: the two usual options answer and end, every other argument is
-// refused, and neither reads or writes the data files or starts a conversation.
+// The program's command line: the two usual options answer and end, every other argument but
+// the guest conversation's is refused, and none of them reads or writes the data files or starts
+// a conversation (the guest conversation itself is tests/e2e/guest_test.cc's).
 #include <gtest/gtest.h>
-
-#include <dirent.h>
 
 #include <regex>
 #include <string>
@@ -12,17 +11,6 @@
 #include "e2e/session.h"
 
 namespace {
-
-// The names in a directory, "." and ".." left out.
-std::vector<std::string> Listing(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (const dirent* e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
 
 struct Case {
   const char* name;
@@ -34,8 +22,9 @@ struct Case {
 };
 
 const char* const kHelp =
-    "Usage: dorvish \\[OPTION\\]\n(.+\n)+\n  -h, --help     display this help and exit\n"
-    "      --version  output version information and exit\n";
+    "Usage: dorvish \\[OPTION\\]\n(.+\n)+\n      --guest\\[=DIR\\]  .+\n( {21}.+\n)*"
+    "  -h, --help         display this help and exit\n"
+    "      --version      output version information and exit\n";
 const char* const kTryHelp = "; try 'dorvish --help' for more information\n";
 
 const Case kCases[] = {
@@ -52,6 +41,12 @@ const Case kCases[] = {
     {"FileName", {"Dorvish.dat"}, 2, "", "dorvish: unexpected argument 'Dorvish.dat'"},
     {"Empty", {""}, 2, "", "dorvish: unexpected argument ''"},
     {"UnknownBeforeHelp", {"-x", "--help"}, 2, "", "dorvish: unrecognized option '-x'"},
+    // The guest conversation takes the whole command line, and a folder when it has the =.
+    {"GuestWithAnotherArgument", {"--guest", "data"}, 2, "", "dorvish: unexpected argument 'data'"},
+    {"GuestBeforeHelp", {"--guest=data", "--help"}, 2, "", "dorvish: unrecognized option '--help'"},
+    {"GuestWithAnEmptyFolder", {"--guest="}, 2, "", "dorvish: option '--guest=' needs a folder"},
+    {"GuestMisspelt", {"--guests"}, 2, "", "dorvish: unrecognized option '--guests'"},
+    {"GuestAsAShortOption", {"-g"}, 2, "", "dorvish: unrecognized option '-g'"},
 };
 
 class CommandLine : public testing::TestWithParam<Case> {};
@@ -66,7 +61,7 @@ TEST_P(CommandLine, AnswersOrRefusesWithoutConversing) {
   EXPECT_EQ(run.status, c.status) << run.out << run.err;
   EXPECT_TRUE(std::regex_match(run.out, std::regex(c.out))) << e2e::Visible(run.out);
   EXPECT_EQ(run.err, c.status == 0 ? std::string() : c.err + std::string(kTryHelp));
-  EXPECT_TRUE(Listing(dir.Path()).empty());
+  EXPECT_TRUE(e2e::Listing(dir.Path()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, testing::ValuesIn(kCases), testing_support::RowName());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -45,6 +46,17 @@ inline void WriteFile(const std::string& path, const std::string& contents) {
 inline bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
+}
+
+// The names in a directory, "." and ".." left out, in the order the directory gives them.
+inline std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
 }
 
 using testing_support::Visible;
@@ -137,6 +149,8 @@ class Session {
   // The next Start runs setup in the child, in dir, just before the program (a limit, a cgroup
   // to join); setup may end the child with a status of its own.
   void BeforeExec(std::function<void()> setup) { child_.before_exec = std::move(setup); }
+  // The next Start gives the program these arguments (default: none).
+  void Arguments(std::vector<std::string> args) { child_.args = std::move(args); }
   // The next Start runs the program under this limit on the size of the files it writes.
   void LimitFileSize(rlim_t bytes) { child_.file_size_limit = bytes; }
   // The next Start runs the program as this user and group (the test must be root).
@@ -265,6 +279,7 @@ class Session {
     gid_t gid = 0;
     bool errors_to_output = false;
     std::function<void()> before_exec;
+    std::vector<std::string> args;
   };
 
   [[noreturn]] void Exec(const std::string& dir, const std::string& binary) const {
@@ -288,7 +303,10 @@ class Session {
       setrlimit(RLIMIT_FSIZE, &fsize);
     }
     if (child_.before_exec) child_.before_exec();
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const std::string& a : child_.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
     _exit(121);
   }
 

@@ -144,6 +144,7 @@ uint64_t LargestFreeBlockBytes() { return largest_block; }
 int ReadWholeFile(const std::string& path, std::string& contents) {
   auto it = files.find(path);
   if (it == files.end()) return ENOENT;
+  if (unreadable.count(path)) return EACCES;
   contents = it->second;
   return 0;
 }

@@ -57,7 +57,7 @@ void SetLargestFreeBlock(uint64_t bytes);
 
 // The in-memory file system: path -> contents.
 std::map<std::string, std::string>& Files();
-// Paths that exist but cannot be opened at all (no permission).
+// Paths that exist but cannot be opened at all (no permission): reading them fails with EACCES.
 std::map<std::string, bool>& Unreadable();
 // The next ReplaceFile fails with this error number (0: succeed).
 void FailNextReplace(int err);
