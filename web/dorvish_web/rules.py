@@ -7,7 +7,6 @@ from __future__ import annotations
 
 import ipaddress
 import json
-import os
 import re
 from dataclasses import dataclass, field
 from typing import Callable, Optional
@@ -18,13 +17,15 @@ ME = 'dorvish-web'
 # few hundred; a message over the limit (a long paste) is refused with a reason the page shows.
 MESSAGE_LIMIT = 4096  # bytes in one message from a visitor, its fragments together
 OUTPUT_LIMIT = 256 * 1024  # bytes held for a visitor who does not read them, then cut off
-CONNECTIONS_PER_ADDRESS = 16  # open connections from one address (a browser needs a few)
-CONNECTIONS_PER_NETWORK = 64  # from one IPv4 /24 or IPv6 /48, its addresses together
+# Open connections from one address: for each of its conversations, as many as a browser opens
+# to load the page (six to one server), and a few more. One IPv4 /24 or IPv6 /48 holds at most
+# as many as two such addresses together.
+CONNECTIONS_PER_CONVERSATION, CONNECTIONS_SPARE, NETWORK_ADDRESSES = 6, 16, 2
 # Frames a visitor may send: a burst, then so many a second. Typing sends one frame a key,
 # a paste one for every 4 KiB; a visitor who keeps exceeding it is closed.
 FRAME_BURST, FRAME_RATE, FRAME_STRIKES = 200, 50.0, 3
 # Input for the program: a paste of this many bytes goes at once, more at this pace.
-INPUT_BURST, INPUT_RATE = 32 * 1024, 2048.0
+INPUT_BURST, INPUT_RATE = 64 * 1024, 4096.0
 
 # The bytes the program takes as typing, which alone count against the idle limit: printable
 # letters, Backspace, Ctrl-X, Enter (CR and Ctrl-N), Ctrl-C, and UTF-8 text (the program reads
@@ -81,6 +82,12 @@ class Options:
     agent_port: Optional[int] = None
     user: Optional[str] = None
     origins: list[str] = field(default_factory=list)
+
+
+def connection_limits(options: Options) -> tuple[int, int, int]:
+    """Open connections allowed in all, per address and per network."""
+    per_address = CONNECTIONS_PER_CONVERSATION * options.per_address + CONNECTIONS_SPARE
+    return 4 * options.maxforks + 1024, per_address, NETWORK_ADDRESSES * per_address
 
 
 def count(value: str) -> Optional[int]:
@@ -248,8 +255,7 @@ class Connections:
     """Open connections: in all, per address and per network (a few addresses of one network
     together may not take every place, so a visitor from elsewhere always gets in)."""
 
-    def __init__(self, most: int, per_address: int = CONNECTIONS_PER_ADDRESS,
-                 per_network: int = CONNECTIONS_PER_NETWORK) -> None:
+    def __init__(self, most: int, per_address: int, per_network: int) -> None:
         self.most, self.per_address, self.per_network = most, per_address, per_network
         self.addresses, self.networks = Counter(), Counter()
 
@@ -343,6 +349,9 @@ class FrameCheck:
         self.message = 0  # bytes of the message being sent in fragments
         self.fault: Optional[tuple[int, str]] = None
         self.frames = 0
+        self.mask = b''  # of a PONG being read, whose payload is kept
+        self.payload = bytearray()
+        self.pongs: list[bytes] = []  # the payloads of the PONGs read whole
 
     @staticmethod
     def _head_length(head: bytes) -> int:
@@ -370,6 +379,9 @@ class FrameCheck:
             if fin:
                 self.message = 0
         self.skip = size
+        self.mask = head[-4:] if opcode == 10 else b''
+        if self.mask and not size:
+            self.pongs.append(b'')
         return None
 
     def scan(self, data: bytes, allow: Callable[[], bool]) -> int:
@@ -379,8 +391,14 @@ class FrameCheck:
         while at < end and self.fault is None:
             if self.skip:
                 step = min(self.skip, end - at)
+                if self.mask:
+                    self.payload += data[at:at + step]
                 self.skip -= step
                 at += step
+                if self.mask and not self.skip:
+                    self.pongs.append(bytes(b ^ self.mask[i % 4] for i, b in enumerate(self.payload)))
+                    self.payload.clear()
+                    self.mask = b''
                 continue
             if not self.head:
                 if not allow():
@@ -403,6 +421,42 @@ def close_frame(code: int, reason: str) -> bytes:
     code sees the frame that broke the rules."""
     payload = code.to_bytes(2, 'big') + reason.encode()[:123]
     return bytes([0x88, len(payload)]) + payload
+
+
+def ping_frame(token: bytes) -> bytes:
+    return bytes([0x89, len(token)]) + token
+
+
+# Output to a visitor between two checks that it reads: after this much a PING goes with it,
+# and a visitor who has not answered within the wait is cut off. One who reads answers as soon
+# as it has read up to it; one who never reads holds little and not for long.
+READ_CHECK, READ_WAIT = 64 * 1024, 10.0
+
+
+class ReadCheck:
+    """Whether a visitor reads what it is sent, told by PINGs whose token only a reader can
+    answer (a visitor that sends PONGs of its own without reading cannot know the token)."""
+
+    def __init__(self, token: Callable[[], bytes], every: int = READ_CHECK) -> None:
+        self.token, self.every = token, every
+        self.written = 0
+        self.waiting: Optional[bytes] = None
+
+    def wrote(self, size: int) -> Optional[bytes]:
+        """After `size` bytes written: a token to send in a PING, or None."""
+        self.written += size
+        if self.written < self.every or self.waiting is not None:
+            return None
+        self.written = 0
+        self.waiting = self.token()
+        return self.waiting
+
+    def pong(self, payload: bytes) -> bool:
+        """Whether this PONG answers the PING waiting for one."""
+        if self.waiting is None or payload != self.waiting:
+            return False
+        self.waiting = None
+        return True
 
 
 def is_typing(data: bytes) -> bool:
@@ -457,5 +511,5 @@ def agent_line(working: bool, free: int, stopping: bool) -> bytes:
     return f'ready up maxconn:{free}\n'.encode()
 
 
-def templates_readable(templates: str) -> bool:
-    return all(os.access(os.path.join(templates, name), os.R_OK) for name in ('Dorvish.Nam', 'Dorvish.dat'))
+# The installed files a guest conversation reads.
+TEMPLATES = ('Dorvish.Nam', 'Dorvish.dat')

@@ -20,6 +20,7 @@ import mimetypes
 import os
 import pwd
 import resource
+import secrets
 import select
 import shutil
 import signal
@@ -33,7 +34,6 @@ from aiohttp import WSCloseCode, WSMsgType, web
 from aiohttp.http_exceptions import HttpProcessingError
 
 from . import rules
-from .directories import Directories
 from .rules import ME, CloseCode, Options
 
 CLOSE_WAIT = 2.0  # seconds a closing handshake may take before the connection is cut
@@ -67,6 +67,14 @@ class Install:
         if not os.path.isfile(self.close_codes):
             fail(f'the close-code table {self.close_codes} is missing')
 
+    def unreadable_template(self) -> Optional[str]:
+        """The first template a conversation needs that cannot be read, or None."""
+        for name in rules.TEMPLATES:
+            path = os.path.join(self.templates, name)
+            if not os.access(path, os.R_OK):
+                return path
+        return None
+
 
 CONTENT_TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json',
                  '.wasm': 'application/wasm', '.LICENSE': 'text/plain', '.png': 'image/png'}
@@ -97,14 +105,23 @@ class Guarded(asyncio.Transport):
         self.transport, self.link = transport, link
 
     def write(self, data: bytes) -> None:
+        if self.link.refused:
+            return  # closed by the link itself: its close frame was the last
         if not self.link.upgraded and data.startswith(b'HTTP/1.'):
             end = data.find(b'\r\n\r\n')
             if end >= 0:
                 if data.startswith(b'HTTP/1.1 101 '):
                     self.link.upgraded = True
                 data = rules.security_head(bytes(data[:end + 4])) + bytes(data[end + 4:])
-        if self.transport.get_write_buffer_size() + len(data) > rules.OUTPUT_LIMIT:
-            self.link.cut()
+        if self.link.upgraded:
+            # Frames of the WebSocket, PONGs and closes included: a visitor with too much of
+            # them unsent is cut off. (A response to a request is bounded by the page's
+            # largest file, and the next request is not read while one waits unsent.)
+            if self.transport.get_write_buffer_size() + len(data) > rules.OUTPUT_LIMIT:
+                self.link.cut()
+                return
+            self.transport.write(data)
+            self.link.wrote(len(data))
             return
         self.transport.write(data)
 
@@ -177,6 +194,11 @@ class Link(asyncio.Protocol):
         self.pace = rules.FramePace(self.loop.time)
         self.held = b''
         self.gone = asyncio.Event()
+        self.why = 'gone'  # why the visitor is gone, for the conversation's close code
+        self.reads = rules.ReadCheck(lambda: secrets.token_bytes(8))
+        self.read_timer: Optional[asyncio.TimerHandle] = None
+        self.reading = True
+        self.paused_since_ping = False
         self.timers: list[asyncio.TimerHandle] = []
         self.hangup: Optional[select.epoll] = None
 
@@ -213,6 +235,10 @@ class Link(asyncio.Protocol):
         if self.check.fault:
             self.refuse(self.check.fault[0], self.check.fault[1])
             return
+        for pong in self.check.pongs:
+            if self.reads.pong(pong) and self.read_timer is not None:
+                self.read_timer.cancel()
+        self.check.pongs.clear()
         chunk, self.held = self.held[:taken], self.held[taken:]
         if chunk:
             self.inner.data_received(chunk)
@@ -231,14 +257,43 @@ class Link(asyncio.Protocol):
             self.feed()
             self.update()
 
+    def wrote(self, size: int) -> None:
+        token = self.reads.wrote(size)
+        if token is not None and self.transport is not None:
+            self.transport.write(rules.ping_frame(token))
+            self.paused_since_ping = not self.reading
+            self.read_timer = self.loop.call_later(rules.READ_WAIT, self.not_read)
+            self.timers.append(self.read_timer)
+
+    def not_read(self) -> None:
+        """The visitor has not answered the last PING in time: it is cut off, unless its
+        connection was not read meanwhile (its input paced, or waiting for the program), when
+        its answer may be waiting behind that input: then it has as long again."""
+        if self.paused_since_ping:
+            self.paused_since_ping = not self.reading
+            self.read_timer = self.loop.call_later(rules.READ_WAIT, self.not_read)
+            self.timers.append(self.read_timer)
+            return
+        self.why = 'not-read'
+        self.gone.set()
+        self.cut()
+
     def refuse(self, code: int, reason: str) -> None:
-        """Closes a WebSocket whose visitor broke a rule, before its frame reaches the handler."""
+        """Closes a WebSocket whose visitor broke a rule, before its frame reaches the handler:
+        the close frame, then the end of our side; what the visitor still sends is read and
+        dropped (closing with it unread would reset the connection and lose the close frame)
+        until it closes too or the closing handshake's time is up."""
         self.refused = True
         self.held = b''
-        if self.transport is not None and not self.transport.is_closing():
-            self.transport.write(rules.close_frame(code, reason))
-            self.transport.close()
+        self.pace_paused = self.handler_paused = False
+        transport = self.transport
+        if transport is not None and not transport.is_closing():
+            transport.write(rules.close_frame(code, reason))
+            if transport.can_write_eof():
+                transport.write_eof()
+            self.update()
             self.timers.append(self.loop.call_later(CLOSE_WAIT, self.cut))
+        self.gone.set()
 
     def cut(self) -> None:
         if self.transport is not None:
@@ -248,10 +303,12 @@ class Link(asyncio.Protocol):
         transport = self.transport
         if transport is None or transport.is_closing():
             return
-        if self.handler_paused or self.writing_paused or self.pace_paused:
-            transport.pause_reading()
-        else:
+        self.reading = not (self.handler_paused or self.writing_paused or self.pace_paused)
+        if self.reading:
             transport.resume_reading()
+        else:
+            self.paused_since_ping = True
+            transport.pause_reading()
 
     def pause_writing(self) -> None:
         self.writing_paused = True
@@ -265,7 +322,9 @@ class Link(asyncio.Protocol):
 
     def eof_received(self) -> Optional[bool]:
         self.gone.set()
-        return self.inner.eof_received() if self.transport is not None else None
+        if self.transport is None or self.refused:
+            return None
+        return self.inner.eof_received()
 
     def watch_hangup(self) -> None:
         """Tells `gone` when the visitor closes or resets the connection, also while it is not
@@ -348,19 +407,19 @@ class Conversation:
 
     async def run(self) -> None:
         server = self.server
-        try:
-            dir_name, dir_path = server.dirs.visitor(server.install.templates)
-        except OSError as error:
-            print(f'{ME}: cannot make a visitor directory in {server.dirs.run}: {error.strerror}', file=sys.stderr)
+        missing = server.install.unreadable_template()
+        if missing is not None:
+            print(f'{ME}: cannot start a conversation: the template {missing} cannot be read', file=sys.stderr)
             await self.close(server.codes['cannot-start'])
             return
         try:
+            # A guest conversation: the program reads the templates and writes no file, so it
+            # needs no directory of its own.
             self.proc = await asyncio.create_subprocess_exec(
                 *server.launcher, stdin=asyncio.subprocess.PIPE, stdout=asyncio.subprocess.PIPE,
-                stderr=None, cwd=dir_path, env=server.program_env, start_new_session=True)
+                stderr=None, cwd='/', env=server.program_env, start_new_session=True)
         except OSError as error:
             print(f'{ME}: cannot start {server.install.program}: {error.strerror}', file=sys.stderr)
-            server.dirs.remove(dir_name)
             await self.close(server.codes['cannot-start'])
             return
         self.typed()
@@ -384,7 +443,6 @@ class Conversation:
                 task.cancel()
             await asyncio.gather(*tasks, return_exceptions=True)
             await self.stop_program()
-            server.dirs.remove(dir_name)
         await self.close(code)
 
     async def read_program(self) -> None:
@@ -463,7 +521,7 @@ class Conversation:
 
     async def watch_visitor(self) -> None:
         await self.link.gone.wait()
-        self.end('gone')
+        self.end(self.link.why)
 
     async def stop_program(self) -> None:
         """Ends the program's process group within a bounded time, whatever its pipes hold. The
@@ -524,8 +582,8 @@ def program_runs(program: str) -> bool:
 
 
 class Server:
-    def __init__(self, options: Options, install: Install, dirs: Directories, user: Optional[pwd.struct_passwd]) -> None:
-        self.options, self.install, self.dirs = options, install, dirs
+    def __init__(self, options: Options, install: Install, user: Optional[pwd.struct_passwd]) -> None:
+        self.options, self.install = options, install
         self.codes = rules.load_close_codes(install.close_codes)
         missing = [why for why in rules.NEEDED_CODES if why not in self.codes]
         if missing:
@@ -540,7 +598,7 @@ class Server:
                          shutil.which('setpriv', path='/usr/bin:/bin') or 'setpriv', '--no-new-privs']
         if user is not None:
             self.launcher += [f'--reuid={user.pw_uid}', f'--regid={user.pw_gid}', '--clear-groups']
-        self.launcher += ['--pdeathsig', 'KILL', '--', install.program]
+        self.launcher += ['--pdeathsig', 'KILL', '--', install.program, f'--guest={install.templates}']
         # Nothing of a request reaches the program: a fixed environment.
         self.program_env = {'PATH': '/usr/bin:/bin'}
         self.conversations: set[Conversation] = set()
@@ -548,14 +606,13 @@ class Server:
         self.by_source = rules.Counter()
         # Open connections are bounded in all, per address and per network, so that many idle
         # or closing ones cannot take every file descriptor, nor a few addresses all of them.
-        self.connections = rules.Connections(4 * options.maxforks + 1024)
+        self.connections = rules.Connections(*rules.connection_limits(options))
         self.handlers: Optional[web.Server] = None
 
     def working(self) -> bool:
         """Whether a conversation could start now, free places aside."""
         install = self.install
-        return (self.runs and os.access(install.program, os.X_OK) and rules.templates_readable(install.templates)
-                and self.dirs.usable())
+        return self.runs and os.access(install.program, os.X_OK) and install.unreadable_template() is None
 
     def free(self) -> int:
         return self.options.maxforks - len(self.conversations)
@@ -722,8 +779,7 @@ async def serve(options: Options, install: Install) -> None:
     backlog = 1024
     sock = listening_socket(options.listen, options.port, backlog)
     agent = listening_socket(options.listen, options.agent_port, 64) if options.agent_port is not None else None
-    dirs = Directories()
-    server = Server(options, install, dirs, user)
+    server = Server(options, install, user)
     if not server.runs:
         print(f'{ME}: {install.program} does not run (it fails --version): /healthz says 503', file=sys.stderr)
     # Room for every connection allowed, two pipes and a hang-up watch per conversation.
@@ -762,4 +818,3 @@ async def serve(options: Options, install: Install) -> None:
             agent.close()
         await server.stop()
         await runner.cleanup()
-        dirs.close()
