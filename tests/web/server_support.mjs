@@ -50,10 +50,11 @@ if (asRoot) {
   }
 }
 
-// Starts dorvish-web with its own scratch TMPDIR (or `tmp`); resolves once the page is served.
-export async function startServer(extraArgs = [], { host = '127.0.0.1', tmp = scratchDir() } = {}) {
+// Starts dorvish-web (or `command`) with its own scratch TMPDIR (or `tmp`); resolves once the
+// page is served.
+export async function startServer(extraArgs = [], { host = '127.0.0.1', tmp = scratchDir(), command: program = command } = {}) {
   const port = await freePort();
-  const child = spawn(command, ['--port', String(port), ...userArgs, ...extraArgs], {
+  const child = spawn(program, ['--port', String(port), ...userArgs, ...extraArgs], {
     env: { ...process.env, TMPDIR: tmp },
     stdio: ['ignore', 'inherit', 'pipe'],
   });

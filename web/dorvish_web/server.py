@@ -113,6 +113,7 @@ class Guarded(asyncio.Transport):
                 if data.startswith(b'HTTP/1.1 101 '):
                     self.link.upgraded = True
                 data = rules.security_head(bytes(data[:end + 4])) + bytes(data[end + 4:])
+                self.link.answered()
         if self.link.upgraded:
             # Frames of the WebSocket, PONGs and closes included: a visitor with too much of
             # them unsent is cut off. (A response to a request is bounded by the page's
@@ -192,13 +193,14 @@ class Link(asyncio.Protocol):
         self.refused = False
         self.check = rules.FrameCheck()
         self.pace = rules.FramePace(self.loop.time)
-        self.held = b''
+        self.held = b''  # bytes read and not yet passed on
+        self.head_tail = b''  # the end of a request head not yet whole
+        self.answers_due = 0  # requests passed on whose answer has not begun
         self.gone = asyncio.Event()
         self.why = 'gone'  # why the visitor is gone, for the conversation's close code
         self.reads = rules.ReadCheck(lambda: secrets.token_bytes(8))
         self.read_timer: Optional[asyncio.TimerHandle] = None
         self.reading = True
-        self.paused_since_ping = False
         self.timers: list[asyncio.TimerHandle] = []
         self.hangup: Optional[select.epoll] = None
 
@@ -223,11 +225,45 @@ class Link(asyncio.Protocol):
     def data_received(self, data: bytes) -> None:
         if self.transport is None or self.refused:
             return
-        if not self.upgraded:
-            self.inner.data_received(data)
-            return
         self.held += data
-        self.feed()
+        if self.upgraded:
+            self.feed()
+        else:
+            self.feed_requests()
+
+    def feed_requests(self) -> None:
+        """Passes on one request at a time: the next is not read while the answer to the
+        last waits to be written, so pipelined requests whose answers are not read pile up
+        nowhere. A head not yet whole goes on as it comes (aiohttp bounds its lines)."""
+        while self.held and not self.answers_due and not self.upgraded and self.transport is not None:
+            data, self.held = self.held, b''
+            joined = self.head_tail + data
+            end = joined.find(b'\r\n\r\n')
+            if end < 0:
+                self.head_tail = joined[-3:]
+                self.inner.data_received(data)
+                break
+            cut = end + 4 - len(self.head_tail)
+            self.head_tail = b''
+            self.answers_due += 1
+            self.held = data[cut:]
+            self.inner.data_received(data[:cut])
+        self.update()
+
+    def answered(self) -> None:
+        """A response has begun: the next request may be read."""
+        self.answers_due = max(0, self.answers_due - 1)
+        if not self.answers_due and self.held:
+            self.loop.call_soon(self.after_answer)
+        self.update()
+
+    def after_answer(self) -> None:
+        if self.transport is None or self.refused:
+            return
+        if self.upgraded:
+            self.feed()
+        else:
+            self.feed_requests()
 
     def feed(self) -> None:
         """Passes on the frames the pace allows; the rest waits, unread, until it allows more."""
@@ -261,16 +297,15 @@ class Link(asyncio.Protocol):
         token = self.reads.wrote(size)
         if token is not None and self.transport is not None:
             self.transport.write(rules.ping_frame(token))
-            self.paused_since_ping = not self.reading
             self.read_timer = self.loop.call_later(rules.READ_WAIT, self.not_read)
             self.timers.append(self.read_timer)
 
     def not_read(self) -> None:
-        """The visitor has not answered the last PING in time: it is cut off, unless its
-        connection was not read meanwhile (its input paced, or waiting for the program), when
-        its answer may be waiting behind that input: then it has as long again."""
-        if self.paused_since_ping:
-            self.paused_since_ping = not self.reading
+        """The visitor has not answered the last PING in time. If what we write to it still
+        waits unsent, it does not read: it is cut off. If not, it reads, and its answer waits
+        behind input of its own that we have not read yet (paced, or waiting for the
+        program): it has as long again."""
+        if self.transport is not None and not self.transport.get_write_buffer_size():
             self.read_timer = self.loop.call_later(rules.READ_WAIT, self.not_read)
             self.timers.append(self.read_timer)
             return
@@ -303,11 +338,10 @@ class Link(asyncio.Protocol):
         transport = self.transport
         if transport is None or transport.is_closing():
             return
-        self.reading = not (self.handler_paused or self.writing_paused or self.pace_paused)
+        self.reading = not (self.handler_paused or self.writing_paused or self.pace_paused or self.answers_due)
         if self.reading:
             transport.resume_reading()
         else:
-            self.paused_since_ping = True
             transport.pause_reading()
 
     def pause_writing(self) -> None:
@@ -780,8 +814,6 @@ async def serve(options: Options, install: Install) -> None:
     sock = listening_socket(options.listen, options.port, backlog)
     agent = listening_socket(options.listen, options.agent_port, 64) if options.agent_port is not None else None
     server = Server(options, install, user)
-    if not server.runs:
-        print(f'{ME}: {install.program} does not run (it fails --version): /healthz says 503', file=sys.stderr)
     # Room for every connection allowed, two pipes and a hang-up watch per conversation.
     needed = server.connections.most + 3 * options.maxforks + 64
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
@@ -809,6 +841,8 @@ async def serve(options: Options, install: Install) -> None:
     print(f'{ME}: serving Dorvish at http://{rules.url_host(options.listen)}:{options.port}/ '
           f'(page {install.page}, at most {options.maxforks} conversations, {options.per_address} per address, '
           f'idle limit {options.idle}s)', file=sys.stderr, flush=True)
+    if not server.runs:
+        print(f'{ME}: {install.program} does not run (it fails --version): /healthz says 503', file=sys.stderr)
     try:
         await stop.wait()
     finally:
