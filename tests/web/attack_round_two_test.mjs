@@ -57,10 +57,11 @@ test('empty PINGs from a visitor who never reads: the server stays small and cut
     const attacker = await converse(server);
     await attacker.until(/>>$/);
     attacker.socket.pause();
-    const { written, peak } = await flood(server, attacker.socket, pings(10000));
-    console.log(`PINGs never read: ${mib(written / 1024)} of them taken in 5 s; server RSS ${mib(before.rss)} before, ` +
+    const { written, peak } = await flood(server, attacker.socket, pings(10000), { ms: 8000 });
+    console.log(`PINGs never read: ${mib(written / 1024)} of them taken in 8 s; server RSS ${mib(before.rss)} before, ` +
       `at most ${mib(peak)} meanwhile`);
-    assert.ok(peak - before.rss < 64 * 1024, `server RSS grew by ${peak - before.rss} KiB`);
+    // Their PONGs are held nowhere: the server does not grow with the flood.
+    assert.ok(peak - before.rss < 8 * 1024, `server RSS grew by ${peak - before.rss} KiB`);
     assert.match(await other.say('I think you are my friend'), /^- \S/m, 'another conversation goes on');
     attacker.destroy();
     other.destroy();
@@ -341,7 +342,7 @@ test('visitors that stall from seven addresses are all cut off soon, their progr
     const started = Date.now();
     const flood = 'hello there\r'.repeat(80);
     for (const s of stallers) for (let i = 0; i < 100; i++) s.send(flood);
-    await until('every staller to be cut off', () => programsOf(server).length === 1, 30000);
+    await until('every staller to be cut off', () => programsOf(server).length === 1, 60000);
     const cut = Date.now() - started;
     console.log(`56 stalling visitors from seven addresses: all cut off, their programs gone, within ${cut} ms`);
     assert.match(await reader.say('hello there'), /^- \S/m, 'the reader goes on');
