@@ -15,7 +15,6 @@ its connection is not read."""
 from __future__ import annotations
 
 import asyncio
-import logging
 import mimetypes
 import os
 import pwd
@@ -31,7 +30,6 @@ import threading
 from typing import Optional
 
 from aiohttp import WSCloseCode, WSMsgType, web
-from aiohttp.http_exceptions import HttpProcessingError
 
 from . import rules
 from .rules import ME, CloseCode, Options
