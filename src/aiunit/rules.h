@@ -30,18 +30,21 @@ enum class Match : uint8_t {
   kAlways,
 };
 
+// The texts of the tables are string views that are empty by default: an empty one points
+// nowhere, where "" would be a pointer for the dynamic loader to relocate at every start (one
+// for every unused trigger slot and every reply without a text before or after its middle).
 struct Trigger {
   Match match = Match::kNone;
-  std::string_view phrase = "";  // measured when the table is compiled, not at every match
+  std::string_view phrase = {};  // measured when the table is compiled, not at every match
 };
 
 constexpr Trigger Is(const char* phrase) { return {Match::kIs, phrase}; }
 constexpr Trigger StartsWith(const char* phrase) { return {Match::kStartsWith, phrase}; }
 constexpr Trigger EndsWith(const char* mark) { return {Match::kEndsWith, mark}; }
 constexpr Trigger Asks(const char* opening) { return {Match::kAsks, opening}; }
-constexpr Trigger HasNoBlank() { return {Match::kHasNoBlank, ""}; }
+constexpr Trigger HasNoBlank() { return {Match::kHasNoBlank, {}}; }
 constexpr Trigger HasAfter(const char* phrase) { return {Match::kHasAfter, phrase}; }
-constexpr Trigger Always() { return {Match::kAlways, ""}; }
+constexpr Trigger Always() { return {Match::kAlways, {}}; }
 
 enum class Effect : uint8_t { kAnswer, kRestart, kContinue, kPass };
 
@@ -59,11 +62,11 @@ using RewriteFn = void (*)();
 
 struct Reply {
   Effect effect = Effect::kAnswer;
-  const char* before = "";
+  std::string_view before = {};
   Source source = Source::kNone;
   int from = 0;
   TextFn compute = nullptr;
-  const char* after = "";
+  std::string_view after = {};
   int values = 1;  // how many consecutive draw values give this reply
   // Rewrites: cut `cut` characters off the front of the line (and of EngineReflected when
   // `cut_reflected`), then one leading blank when `then_blank`; or run `rewrite` instead.
@@ -74,21 +77,21 @@ struct Reply {
 };
 
 // Answers with the fixed text.
-constexpr Reply Say(const char* text, int values = 1) { return {.before = text, .values = values}; }
+constexpr Reply Say(std::string_view text, int values = 1) { return {.before = text, .values = values}; }
 // Answers with the empty text: the turn is answered, with nothing to say.
 constexpr Reply Silence(int values) { return {.values = values}; }
 // before + the tail of EngineReflected from position k + after.
-constexpr Reply Echo(const char* before, int k, const char* after = "") {
+constexpr Reply Echo(std::string_view before, int k, std::string_view after = {}) {
   return {.before = before, .source = Source::kTail, .from = k, .after = after};
 }
 // before + EngineInput from position k + after.
-constexpr Reply EchoLine(const char* before, int k, const char* after = "") {
+constexpr Reply EchoLine(std::string_view before, int k, std::string_view after = {}) {
   return {.before = before, .source = Source::kLine, .from = k, .after = after};
 }
-constexpr Reply WithUserName(const char* before, const char* after = "") {
+constexpr Reply WithUserName(std::string_view before, std::string_view after = {}) {
   return {.before = before, .source = Source::kUserName, .after = after};
 }
-constexpr Reply Compute(const char* before, TextFn fn, const char* after = "", int values = 1) {
+constexpr Reply Compute(std::string_view before, TextFn fn, std::string_view after = {}, int values = 1) {
   return {.before = before, .source = Source::kComputed, .compute = fn, .after = after, .values = values};
 }
 // Cuts n characters off the front of the line, then one leading blank if asked, and starts over.

@@ -221,14 +221,20 @@ std::string ExecutablePath() {
 namespace {
 
 constexpr uint64_t kNoLimit = UINT64_MAX;
+// The older memory controller says "no limit" with a number near 2^63 (the largest count of
+// pages times the page size); no machine has 2^62 bytes to limit a program to.
+constexpr uint64_t kCgroupNoLimit = uint64_t{1} << 62;
 
 // The bytes left below a limit, none once it is reached.
 uint64_t Room(uint64_t limit, uint64_t used) { return limit > used ? limit - used : 0; }
 
-// The number at the start of a file; false for a missing file or "max" (no limit).
-bool ReadNumberFile(const std::string& path, uint64_t& value) {
+// The number at the start of a file; false for a missing file or "max" (no limit). exists, when
+// given, tells whether the file could be read at all.
+bool ReadNumberFile(const std::string& path, uint64_t& value, bool* exists = nullptr) {
   std::string text;
-  if (ReadWholeFile(path, text) != 0 || text.empty() || text[0] < '0' || text[0] > '9') return false;
+  const bool read = ReadWholeFile(path, text) == 0;
+  if (exists) *exists = read;
+  if (!read || text.empty() || text[0] < '0' || text[0] > '9') return false;
   value = std::strtoull(text.c_str(), nullptr, 10);
   return true;
 }
@@ -245,8 +251,7 @@ bool KilobyteField(const std::string& text, const char* name, uint64_t& bytes) {
 // VmSize) and the data segment (RLIMIT_DATA against VmData, which is what the kernel counts
 // against it).
 uint64_t ResourceLimitRoom() {
-  std::string status;
-  if (ReadWholeFile("/proc/self/status", status) != 0) status.clear();
+  std::string status;  // read at the first limit found: most runs have none
   uint64_t room = kNoLimit;
   const struct {
     int resource;
@@ -255,6 +260,7 @@ uint64_t ResourceLimitRoom() {
   for (const auto& l : limits) {
     struct rlimit rl;
     if (getrlimit(l.resource, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY) continue;
+    if (status.empty() && ReadWholeFile("/proc/self/status", status) != 0) status.clear();
     uint64_t used = 0;
     KilobyteField(status, l.field, used);
     room = std::min<uint64_t>(room, Room(rl.rlim_cur, used));
@@ -275,14 +281,51 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
   return pieces;
 }
 
-// What the memory cgroups of the process leave: the limit less the use at its own level and
-// at every level above it (a parent's limit holds for all below it). The unified hierarchy
-// names them memory.max and memory.current, the older memory controller memory.limit_in_bytes
-// and memory.usage_in_bytes (where "no limit" is a number near 2^63, which leaves room enough).
+// One memory hierarchy of cgroups: the names of a level's limit and use files, and where
+// systemd and the container runtimes mount it. The unified hierarchy names them memory.max and
+// memory.current, the older memory controller memory.limit_in_bytes and memory.usage_in_bytes
+// (where "no limit" is a number near 2^63: kCgroupNoLimit).
+struct Hierarchy {
+  const char* limit_file;
+  const char* use_file;
+  const char* usual_mount;
+  bool (*is_mount)(std::string_view type, std::string_view super_options);
+};
+constexpr Hierarchy kUnified{"/memory.max", "/memory.current", "/sys/fs/cgroup",
+                             [](std::string_view type, std::string_view) { return type == "cgroup2"; }};
+constexpr Hierarchy kMemoryController{"/memory.limit_in_bytes", "/memory.usage_in_bytes", "/sys/fs/cgroup/memory",
+                                      [](std::string_view type, std::string_view options) {
+                                        return type == "cgroup" &&
+                                               ("," + std::string(options) + ",").find(",memory,") != std::string::npos;
+                                      }};
+
+// What the levels from the directory dir up to the mount point leave: the limit less the use at
+// each (a parent's limit holds for all below it). own_level tells whether dir itself has a limit
+// file, that is whether dir is a cgroup of this hierarchy.
+uint64_t LevelsRoom(const Hierarchy& h, const std::string& mount_point, std::string dir, bool& own_level) {
+  uint64_t room = kNoLimit;
+  for (bool* level = &own_level;; level = nullptr) {
+    // The use is read only under a limit: most levels have none, and each file costs a few
+    // microseconds of the kernel's.
+    uint64_t limit, used;
+    if (ReadNumberFile(dir + h.limit_file, limit, level) && limit < kCgroupNoLimit &&
+        ReadNumberFile(dir + h.use_file, used))
+      room = std::min(room, Room(limit, used));
+    if (dir.size() <= mount_point.size()) break;
+    dir.resize(dir.rfind('/'));
+    if (dir.size() < mount_point.size()) break;
+  }
+  return room;
+}
+
+// What the memory cgroups of the process leave. The memory controller is bound to one hierarchy
+// at a time: the older one when the process has a place in it, the unified one otherwise. Its
+// levels are looked for first at the usual mount point, which serves when the process's own
+// level is there; only otherwise is the mount table read (most of this figure's cost) to find
+// the mount and the part of the cgroup's path it holds.
 uint64_t CgroupRoom() {
-  std::string cgroups, mounts;
-  if (ReadWholeFile("/proc/self/cgroup", cgroups) != 0 || ReadWholeFile("/proc/self/mountinfo", mounts) != 0)
-    return kNoLimit;
+  std::string cgroups;
+  if (ReadWholeFile("/proc/self/cgroup", cgroups) != 0) return kNoLimit;
   // "ID:CONTROLLERS:PATH": the unified one has ID 0 and no controllers.
   std::string unified_path, memory_path;
   for (std::string_view line : Split(cgroups, '\n')) {
@@ -291,46 +334,39 @@ uint64_t CgroupRoom() {
     if (second == std::string_view::npos) continue;
     std::string controllers = "," + std::string(line.substr(first + 1, second - first - 1)) + ",";
     std::string path(line.substr(second + 1));
-    if (line.compare(0, first, "0") == 0 && controllers == ",,") unified_path = path;
-    if (controllers.find(",memory,") != std::string::npos) memory_path = path;
+    if (line.compare(0, first, "0") == 0 && controllers == ",," && path.starts_with("/")) unified_path = path;
+    if (controllers.find(",memory,") != std::string::npos && path.starts_with("/")) memory_path = path;
   }
+  const bool older = !memory_path.empty();
+  if (!older && unified_path.empty()) return kNoLimit;
+  const Hierarchy& h = older ? kMemoryController : kUnified;
+  const std::string& own = older ? memory_path : unified_path;
+
+  bool own_level = false;
+  const uint64_t usual = LevelsRoom(h, h.usual_mount, h.usual_mount + (own == "/" ? "" : own), own_level);
+  if (own_level) return usual;
+
+  std::string mounts;
+  if (ReadWholeFile("/proc/self/mountinfo", mounts) != 0) return kNoLimit;
   uint64_t room = kNoLimit;
   // mountinfo: ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS [OPTIONAL...] - TYPE SOURCE SUPER_OPTIONS
   for (std::string_view line : Split(mounts, '\n')) {
     // Only cgroup mounts matter; most lines are others, and cutting each into fields was most
-    // of the start-up's cost of this figure.
+    // of the cost of reading the table.
     if (line.find(" - cgroup") == std::string_view::npos) continue;
     std::vector<std::string_view> f = Split(line, ' ');
     size_t dash = 6;
     while (dash < f.size() && f[dash] != "-") ++dash;
-    if (dash + 1 >= f.size()) continue;
-    const std::string_view type = f[dash + 1];
-    const char *limit_file, *use_file;
-    std::string path;
-    if (type == "cgroup2" && !unified_path.empty()) {
-      limit_file = "/memory.max", use_file = "/memory.current", path = unified_path;
-    } else if (type == "cgroup" && dash + 3 < f.size() &&
-               ("," + std::string(f[dash + 3]) + ",").find(",memory,") != std::string::npos && !memory_path.empty()) {
-      limit_file = "/memory.limit_in_bytes", use_file = "/memory.usage_in_bytes", path = memory_path;
-    } else {
-      continue;
-    }
+    if (dash + 3 >= f.size() || !h.is_mount(f[dash + 1], f[dash + 3])) continue;
     // The cgroup's directory: its path below the mount's root, under the mount point.
+    std::string path = own;
     const std::string_view root = f[3];
     if (root != "/") {
       if (path.compare(0, root.size(), root) != 0) continue;
       path = path.substr(root.size());
     }
     const std::string mount_point(f[4]);
-    std::string dir = mount_point + (path == "/" ? "" : path);
-    for (;;) {
-      uint64_t limit, used;
-      if (ReadNumberFile(dir + limit_file, limit) && ReadNumberFile(dir + use_file, used))
-        room = std::min(room, Room(limit, used));
-      if (dir.size() <= mount_point.size()) break;
-      dir.resize(dir.rfind('/'));
-      if (dir.size() < mount_point.size()) break;
-    }
+    room = std::min(room, LevelsRoom(h, mount_point, mount_point + (path == "/" ? "" : path), own_level));
   }
   return room;
 }
@@ -345,10 +381,16 @@ uint64_t HostAvailable() {
   return static_cast<uint64_t>(si.freeram + si.bufferram) * si.mem_unit;
 }
 
-// What this process could allocate now: the machine's available memory, bounded by the
-// process's own resource limits and by its memory cgroups, so that a program run under a
-// limit shows that limit's room and not the host's.
-uint64_t OwnRoom() { return std::min({HostAvailable(), ResourceLimitRoom(), CgroupRoom()}); }
+// What this process could allocate: the machine's available memory, bounded by the process's
+// own resource limits and by its memory cgroups, so that a program run under a limit shows
+// that limit's room and not the host's. Worked out once, at the first figure asked for: the
+// start-up asks for both figures a moment apart, and each working-out reads /proc/meminfo,
+// /proc/self/cgroup and a file or two for every level of the cgroups, which twice over was a
+// good part of a short run's cost.
+uint64_t OwnRoom() {
+  static const uint64_t room = std::min({HostAvailable(), ResourceLimitRoom(), CgroupRoom()});
+  return room;
+}
 
 }  // namespace
 
