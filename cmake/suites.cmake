@@ -4,7 +4,8 @@
 #   tcp   the TCP doors: the socat recipe and the service's command (tests/door/run)
 #   farm  three hosts behind HAProxy in network namespaces (tests/farm/run; root)
 #   ssh   the SSH door's own sshd and Debian's ssh client (tests/ssh/door_test.py; root)
-#   web   dorvish-web and its page in chromium (node --test tests/web/, against an install)
+#   web   dorvish-web: its rules (tests/web/run-server-unit, also in the plain test run), its
+#         command line and attacks (tests/web/run-server-suites), its page in chromium
 #   site  the page in chromium: the static site (the browser build in DORVISH_WASM_BUILD), both
 #         ways in, axe-core, offline (tests/web/run-page-suite)
 #   ship  man pages, install, the Debian package and lintian, a short benchmark (tests/ship/run)
@@ -28,11 +29,15 @@ dorvish_suite(suite.farm farm 600 --root --tool ip --tool haproxy --tool socat -
   -- tests/farm/run ${CMAKE_BINARY_DIR})
 dorvish_suite(suite.ssh ssh 900 --root --file /usr/sbin/sshd --tool ssh --tool unshare --tool setpriv
   --install ${CMAKE_BINARY_DIR} -- /usr/bin/python3 tests/ssh/door_test.py @PREFIX@)
-# The browser suites as .ci/web-checks and .ci/wasm-checks ran them; each is one command,
-# so a runner of the web server's or the page's own takes its place here alone.
-dorvish_suite(suite.web web 900 --tool node --tool chromium --python aiohttp --file web/node_modules
+# dorvish-web: its rules (Python's unittest, seconds, no network: run with the unit tests
+# whenever Debian's python3 is there), its command line and the attacks on it (node, against an
+# install), and the page through it in chromium.
+add_test(NAME web.server-rules COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run-server-unit)
+set_tests_properties(web.server-rules PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 120)
+dorvish_suite(suite.web-server web 900 -- tests/web/run-server-suites ${CMAKE_BINARY_DIR})
+dorvish_suite(suite.web-browser web 900 --tool node --tool chromium --python aiohttp --file web/node_modules
   --install ${CMAKE_BINARY_DIR}
-  -- env DORVISH_WEB_PREFIX=@PREFIX@ DORVISH_WEB_OUT=${CMAKE_BINARY_DIR} node --test tests/web/)
+  -- env DORVISH_WEB_PREFIX=@PREFIX@ DORVISH_WEB_OUT=${CMAKE_BINARY_DIR} node --test tests/web/browser_test.mjs)
 # The page's suites in chromium, each built and installed by its own runner: the static site,
 # the page's two ways in, axe-core and the accessibility tree, the site offline.
 foreach(page_suite site ways access offline)

@@ -3,7 +3,8 @@
 # example systemd unit (installed, not enabled).
 #
 #   P/bin/dorvish-web                     finds the rest of the install from its own real path
-#   P/lib/dorvish/dorvish-web-server      the server (aiohttp): the page and the conversations
+#   P/lib/dorvish/python/dorvish_web/     the server, a Python package (aiohttp): the page and
+#                                         the conversations, its paths in _paths.py
 #   P/share/dorvish/web/                  the page, with xterm.js copied from web/node_modules
 #   P/lib/systemd/system/dorvish-web.service
 #
@@ -21,13 +22,15 @@ endif()
 string(REGEX REPLACE "[^/]+" ".." DORVISH_BIN_TO_PREFIX "${DORVISH_WEB_BIN_SUBDIR}")
 
 set(DORVISH_WEB_STAGE ${CMAKE_BINARY_DIR}/web)
-configure_file(${CMAKE_SOURCE_DIR}/src/tools/dorvish-web.in ${DORVISH_WEB_STAGE}/dorvish-web @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/web/dorvish-web.in ${DORVISH_WEB_STAGE}/dorvish-web @ONLY)
 install(PROGRAMS ${DORVISH_WEB_STAGE}/dorvish-web DESTINATION ${DORVISH_WEB_BIN_SUBDIR})
-# The way up from the server's directory to the prefix, likewise.
-string(REGEX REPLACE "[^/]+" ".." DORVISH_LIB_TO_PREFIX "${DORVISH_PROGRAM_SUBDIR}")
-configure_file(${CMAKE_SOURCE_DIR}/src/tools/dorvish-web-server.in ${DORVISH_WEB_STAGE}/dorvish-web-server @ONLY)
-# Run by dorvish-web through python3, so neither executable nor a script of its own.
-install(FILES ${DORVISH_WEB_STAGE}/dorvish-web-server DESTINATION ${DORVISH_PROGRAM_SUBDIR})
+# The server's package, with the private files; only its paths are generated. The way up
+# from the package's folder to the prefix, likewise.
+set(DORVISH_WEB_PACKAGE_SUBDIR ${DORVISH_PROGRAM_SUBDIR}/python/dorvish_web)
+string(REGEX REPLACE "[^/]+" ".." DORVISH_PACKAGE_TO_PREFIX "${DORVISH_WEB_PACKAGE_SUBDIR}")
+configure_file(${CMAKE_SOURCE_DIR}/web/dorvish_web/_paths.py.in ${DORVISH_WEB_STAGE}/_paths.py @ONLY)
+file(GLOB DORVISH_WEB_MODULES_PY CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/dorvish_web/*.py)
+install(FILES ${DORVISH_WEB_MODULES_PY} ${DORVISH_WEB_STAGE}/_paths.py DESTINATION ${DORVISH_WEB_PACKAGE_SUBDIR})
 dorvish_install_man(dorvish-web.1 1)
 
 # The page: our own files and, from the pinned npm packages, xterm's script and stylesheet,
@@ -37,6 +40,8 @@ file(GLOB DORVISH_WEB_XTERM CONFIGURE_DEPENDS ${DORVISH_WEB_MODULES}/xterm/lib/x
 if(DORVISH_WEB_XTERM)
   set(DORVISH_WEB_PAGE ${DORVISH_WEB_STAGE}/page)
   dorvish_page_files(${DORVISH_WEB_PAGE} socket)
+  # The page's files include the close codes' table (page.cmake): the page shows its reasons,
+  # the server closes with its codes.
   install(DIRECTORY ${DORVISH_WEB_PAGE}/ DESTINATION ${DORVISH_TEMPLATE_SUBDIR}/web)
 elseif(DORVISH_GAMES_LAYOUT)
   # The Debian package ships dorvish-web, which without its page could only fail: the package

@@ -8,31 +8,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import net from 'node:net';
-import { openSocket, frame } from './websocket_client.mjs';
+import { frame } from './websocket_client.mjs';
 import {
-  startServer, stopServer, until, sleep, leftovers, visitorDirs, processesOf, programsOf, memoryOf, scratchDir,
+  startServer, until, sleep, leftovers, programsOf, memoryOf, scratchDir, converse, greeted, stopClean,
 } from './server_support.mjs';
-
-// Opens a conversation from the page's own origin, optionally from another loopback address.
-function converse(server, options = {}) {
-  return openSocket(server.url, { origin: server.url.replace(/\/$/, ''), ...options });
-}
-
-// A visitor who gets the start-up screen and is greeted after answering "yes".
-async function greeted(server, options) {
-  const visitor = await converse(server, options);
-  await visitor.until(/Are you Bob\? \r\n\r\n>>$/);
-  assert.match(await visitor.say('yes'), /Greetings, Bob!/);
-  return visitor;
-}
-
-// Stops the server and checks that it left no process and no directory.
-async function stopClean(server) {
-  const how = await stopServer(server);
-  assert.deepEqual(how, { code: 0, signal: null }, `dorvish-web ended with ${JSON.stringify(how)}`);
-  assert.deepEqual(processesOf(server), []);
-  assert.deepEqual(leftovers(server), []);
-}
 
 const mib = (kibibytes) => `${Math.round(kibibytes / 1024)} MiB`;
 
@@ -55,7 +34,7 @@ test('each way a conversation ends gives the page its close code', async () => {
       assert.equal(await target.closedWithin(10000), c.code, `${c.name}: ${target.closeReason}`);
       visitor.destroy();
       visitor.other?.destroy();
-      await until(`${c.name}: the directory to go`, () => visitorDirs(server).length === 0);
+      await until(`${c.name}: the directory to go`, () => programsOf(server).length === 0);
     } finally {
       await stopClean(server);
     }
@@ -78,26 +57,26 @@ test('a NUL every 2 s does not hold a conversation past the idle limit; typing d
       clearInterval(ticker);
     }
     typist.destroy();
-    await until('the directories to go', () => visitorDirs(server).length === 0);
+    await until('the directories to go', () => programsOf(server).length === 0);
   } finally {
     await stopClean(server);
   }
 });
 
-test('64 connections from one address meet the per-address limit; another address still talks', async () => {
+test('16 conversations from one address meet the per-address limit; another address still talks', async () => {
   const server = await startServer([]);
   try {
-    const sockets = await Promise.all(Array.from({ length: 64 }, () => converse(server)));
+    const sockets = await Promise.all(Array.from({ length: 16 }, () => converse(server, { localAddress: '127.0.0.8' })));
     const greetedOrRefused = () => sockets.filter((s) => s.closeCode !== null || /Are you Bob\?/.test(s.text())).length;
-    await until('every connection to be greeted or refused', () => greetedOrRefused() === 64, 10000);
+    await until('every connection to be greeted or refused', () => greetedOrRefused() === 16, 10000);
     const refused = sockets.filter((s) => s.closeCode === 4002).length;
-    console.log(`64 connections from 127.0.0.1: ${64 - refused} conversations, ${refused} closed with 4002`);
-    assert.equal(refused, 56);
+    console.log(`16 conversations from 127.0.0.8: ${16 - refused} conversations, ${refused} closed with 4002`);
+    assert.equal(refused, 8);
     for (const s of sockets.filter((s) => s.closeCode === null)) await s.until(/Are you Bob\?/);
     const other = await greeted(server, { localAddress: '127.0.0.2' });
     other.destroy();
     for (const s of sockets) s.destroy();
-    await until('every directory to go', () => visitorDirs(server).length === 0);
+    await until('every program to end', () => programsOf(server).length === 0);
   } finally {
     await stopClean(server);
   }
@@ -106,12 +85,13 @@ test('64 connections from one address meet the per-address limit; another addres
 test('100 clients that flood input without reading, then leave: a new visitor converses at once', async () => {
   const server = await startServer([]);
   try {
-    // From 100 addresses, so that the per-address limit does not stop them: every one of the 64
-    // conversations is taken, the other 36 are told the server is busy.
+    // From 100 addresses in seven networks, so that neither the per-address nor the per-network
+    // limit stops them: every one of the 64 conversations is taken, the other 36 are told the
+    // server is busy.
     const flood = Buffer.from('hello there\r'.repeat(100)); // 1,200 bytes
     const started = Date.now();
     const clients = await Promise.all(Array.from({ length: 100 }, async (_, i) => {
-      const client = await converse(server, { localAddress: `127.0.1.${i + 1}` });
+      const client = await converse(server, { localAddress: `127.0.${10 + (i >> 4)}.${(i & 15) + 1}` });
       client.socket.pause(); // reads nothing more
       for (let sent = 0; sent < 300 * 1000; sent += flood.length) client.send(flood);
       return client;
@@ -134,13 +114,13 @@ test('100 clients that flood input without reading, then leave: a new visitor co
     assert.match(await visitor.say('hello there'), /^- \S/m);
     assert.equal(server.stderr().split('\n').filter(Boolean).length, 1, `nothing logged but the serving line: ${server.stderr()}`);
     visitor.destroy();
-    await until('every directory to go', () => visitorDirs(server).length === 0);
+    await until('every directory to go', () => programsOf(server).length === 0);
   } finally {
     await stopClean(server);
   }
 });
 
-test('a visitor who reads nothing is cut off at the output limit, its program and directory gone', async () => {
+test('a visitor who reads nothing is cut off, its program gone', async () => {
   const server = await startServer([]);
   try {
     const reader = await greeted(server, { localAddress: '127.0.0.7' });
@@ -150,12 +130,12 @@ test('a visitor who reads nothing is cut off at the output limit, its program an
     const flood = 'hello there\r'.repeat(80);
     for (let i = 0; i < 1000; i++) visitor.send(flood); // answers far beyond what the kernel buffers
     await until('the visitor to be cut off, its program and directory gone',
-      () => programsOf(server).length === 1 && visitorDirs(server).length === 1, 20000);
+      () => programsOf(server).length === 1, 20000);
     console.log(`a visitor flooding and reading nothing: cut off, its program gone, after ${Date.now() - started} ms`);
     assert.match(await reader.say('hello there'), /^- \S/m, 'the other conversation goes on');
     visitor.destroy();
     reader.destroy();
-    await until('every directory to go', () => visitorDirs(server).length === 0);
+    await until('every directory to go', () => programsOf(server).length === 0);
   } finally {
     await stopClean(server);
   }
@@ -174,37 +154,44 @@ test('a visitor gone while the program reads nothing: its process group still en
     visitor.destroy();
     await until('the stopped program to be ended', () => programsOf(server).length === 0, 5000);
     console.log(`a stopped program with its input full: ended ${Date.now() - left} ms after its visitor left`);
-    await until('the directory to go', () => visitorDirs(server).length === 0);
+    await until('the directory to go', () => programsOf(server).length === 0);
   } finally {
     await stopClean(server);
   }
 });
 
-test('a 300 KB paste in small messages is taken at the program\'s pace and the conversation ends on BYE', async () => {
+// Lines answered so far: each typed line comes back echoed after the prompt.
+const answered = (visitor, line) => visitor.text().split(`>${line}`).length - 1;
+// The program's processor time so far, in seconds.
+function cpuOf(pid) {
+  const text = fs.readFileSync(`/proc/${pid}/stat`, 'latin1');
+  const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+  return (Number(fields[11]) + Number(fields[12])) / 100;
+}
+
+test('a paste is answered in full at once; a firehose is slowed to the input pace', async () => {
   const server = await startServer([]);
   try {
     const visitor = await greeted(server);
-    const line = 'I think you are my friend\r';
-    const piece = line.repeat(40); // 1,040 bytes
-    const started = Date.now();
+    const [pid] = programsOf(server);
+    const line = 'I think you are my friend';
+    const piece = `${line}\r`.repeat(40); // 1,040 bytes
+    let started = Date.now();
+    for (let i = 0; i < 16; i++) visitor.send(piece); // a paste of 16 KiB
+    await until('every pasted line to be answered', () => answered(visitor, line) === 640 && /\r\n>>?$/.test(visitor.text()), 20000);
+    console.log(`a 16 KiB paste: all 640 lines answered in ${Date.now() - started} ms`);
+    // Then 300 KB as fast as it goes: beyond the burst of 64 KiB, 4 KiB a second.
+    const cpu = cpuOf(pid);
+    started = Date.now();
     for (let sent = 0; sent < 300 * 1000; sent += piece.length) visitor.send(piece);
-    // Taken: every line echoed and answered, then quiet at a prompt.
-    let last = -1;
-    await until('every pasted line to be answered', async () => {
-      const quiet = visitor.received.length === last && /\r\n>>?$/.test(visitor.text());
-      last = visitor.received.length;
-      if (!quiet) await sleep(500);
-      return quiet;
-    }, 120000);
-    const answered = visitor.text().split('>I think you are my friend').length - 1;
-    console.log(`a 300 KB paste in 1,040-byte messages: ${answered} lines answered in ${Date.now() - started} ms ` +
-      `(${Math.round(visitor.received.length / 1024)} KiB of output)`);
-    assert.equal(answered, Math.ceil(300 * 1000 / piece.length) * 40);
-    for (let i = 0; i < 10 && !/Goodbye!/.test(visitor.text()); i++) {
-      if (!(await visitor.say('bye')).includes('Goodbye!')) await visitor.say('yes');
-    }
-    assert.equal(await visitor.closedWithin(5000), 1000);
-    await until('the directory to go', () => visitorDirs(server).length === 0);
+    await sleep(5000);
+    const seconds = (Date.now() - started) / 1000;
+    const lines = answered(visitor, line) - 640;
+    console.log(`a 300 KB firehose: ${lines} lines answered in ${seconds.toFixed(1)} s ` +
+      `(${Math.round(lines * 26 / seconds)} bytes/s), the program used ${(cpuOf(pid) - cpu).toFixed(2)} s of processor`);
+    assert.ok(lines * 26 <= 48 * 1024 + 4096 * seconds + 2 * 1040, `${lines} lines taken in ${seconds} s`);
+    visitor.destroy();
+    await until('the program to end', () => programsOf(server).length === 0);
   } finally {
     await stopClean(server);
   }
@@ -230,7 +217,7 @@ test('a frame announcing 200 MiB is refused unread; the server stays small and o
     assert.ok(after.rss < 100 * 1024, `server RSS ${after.rss} KiB stays under 100 MiB`);
     assert.match(await other.say('I think you are my friend'), /^- \S/m);
     other.destroy();
-    await until('every directory to go', () => visitorDirs(server).length === 0);
+    await until('every directory to go', () => programsOf(server).length === 0);
   } finally {
     await stopClean(server);
   }
@@ -275,16 +262,23 @@ test('half-sent requests are cut off at the header timeout', async () => {
   }
 });
 
-test('one address holds at most 256 connections', async () => {
+test('half-sent requests: 64 held per address, 128 per network, and a visitor from elsewhere gets in', async () => {
   const server = await startServer([]);
   try {
-    const crowd = await Promise.all(Array.from({ length: 300 }, () => halfRequest(server, '127.0.0.5')));
+    // 100 each from five addresses of five networks, and 64 each from four addresses of one:
+    // with 8 conversations per address, 6 connections each and 16 more an address, two
+    // addresses' worth a network.
+    const crowd = await Promise.all([1, 2, 3, 4, 5].flatMap((n) =>
+      Array.from({ length: 100 }, () => halfRequest(server, `127.0.${20 + n}.1`))));
+    const network = await Promise.all(Array.from({ length: 4 * 64 }, (_, i) => halfRequest(server, `127.0.30.${(i % 4) + 1}`)));
+    const open = (list) => list.filter((s) => !s.destroyed).length;
     // Well within the 10 s header timeout, which would close them all.
-    const held = await until('the connections over the limit to be closed',
-      () => { const open = crowd.filter((s) => !s.destroyed).length; return open <= 256 && open; }, 5000);
-    console.log(`300 half-sent requests from one address: ${held} held open, the rest closed at once`);
-    assert.ok((await fetch(server.url)).ok, 'the page is served to another address meanwhile');
-    for (const s of crowd) s.destroy();
+    await until('the connections over the limits to be closed', () => open(crowd) <= 5 * 64 && open(network) <= 128, 5000);
+    console.log(`half-sent requests: ${open(crowd)} of 5 x 100 held from five addresses, ` +
+      `${open(network)} of 4 x 64 from one /24`);
+    const visitor = await greeted(server, { localAddress: '127.0.40.1' });
+    visitor.destroy();
+    for (const s of [...crowd, ...network]) s.destroy();
   } finally {
     await stopClean(server);
   }
@@ -328,24 +322,24 @@ test('nothing of the request reaches the program\'s environment', async () => {
     await visitor.until(/>>$/);
     const [pid] = programsOf(server);
     const environment = fs.readFileSync(`/proc/${pid}/environ`, 'latin1').split('\0').filter(Boolean).sort();
-    assert.deepEqual(environment, ['LANG=C', 'PATH=/usr/bin:/bin']);
+    assert.deepEqual(environment, ['PATH=/usr/bin:/bin']);
     visitor.destroy();
-    await until('the directory to go', () => visitorDirs(server).length === 0);
+    await until('the directory to go', () => programsOf(server).length === 0);
   } finally {
     await stopClean(server);
   }
 });
 
-test('/healthz says whether a conversation can start', async () => {
+test('/healthz says ok while conversations can start, even with every one taken', async () => {
   const server = await startServer(['--maxforks', '1']);
   try {
-    const health = async () => (await fetch(new URL('healthz', server.url))).status;
-    assert.equal(await health(), 200);
+    const health = async () => { const r = await fetch(new URL('healthz', server.url)); return `${r.status} ${await r.text()}`; };
+    assert.equal(await health(), '200 ok: 1 of 1 conversations free\n');
     const visitor = await converse(server);
     await visitor.until(/>>$/);
-    assert.equal(await health(), 503, 'every conversation taken');
+    assert.equal(await health(), '200 ok: 0 of 1 conversations free\n', 'a full host is not a broken one');
     visitor.destroy();
-    await until('a conversation to be free again', async () => (await health()) === 200);
+    await until('a conversation to be free again', async () => (await health()).startsWith('200 ok: 1 '));
   } finally {
     await stopClean(server);
   }
@@ -370,7 +364,7 @@ test('the page\'s headers: its own origin only, in frames too, and no server ver
   }
 });
 
-test('dorvish-web killed: its programs end with it, and the next start removes its directories', async () => {
+test('dorvish-web killed: its programs end with it, and nothing is left in its TMPDIR', async () => {
   // In a TMPDIR like /tmp: writable by all, with the sticky bit, and a space in its name.
   const tmp = scratchDir('dorvish web test-');
   fs.chmodSync(tmp, 0o1777);
@@ -380,11 +374,8 @@ test('dorvish-web killed: its programs end with it, and the next start removes i
   first.child.kill('SIGKILL');
   await first.exited;
   await until('the programs to end with their server', () => programsOf(first).length === 0, 5000);
-  assert.equal(visitorDirs(first).length, 2, 'left until the next start');
   for (const v of visitors) v.destroy();
-  const second = await startServer([], { tmp });
-  assert.equal(visitorDirs(second).length, 0, 'the next start removes them');
-  await stopClean(second);
+  assert.deepEqual(leftovers(first), [], 'a guest conversation makes nothing');
 });
 
 test('server memory per visitor, measured over 20 conversations', async () => {
@@ -403,7 +394,7 @@ test('server memory per visitor, measured over 20 conversations', async () => {
       `server ${serverPss.toFixed(0)} KiB); server alone ${mib(idle.pss)} PSS; one process per visitor`);
     assert.equal(programs.length, 20);
     for (const v of visitors) v.destroy();
-    await until('every directory to go', () => visitorDirs(server).length === 0);
+    await until('every directory to go', () => programsOf(server).length === 0);
   } finally {
     await stopClean(server);
   }

@@ -4,15 +4,15 @@
 //   DORVISH_WEB_PREFIX=/scratch/prefix DORVISH_WEB_OUT=build node --test tests/web/browser_test.mjs
 //
 // DORVISH_WEB_PREFIX is the install prefix (its bin/dorvish-web is started on a free
-// loopback port, with TMPDIR pointing at a scratch directory so that every visitor directory
-// can be watched); DORVISH_WEB_OUT is where the screenshot goes. Every wait is bounded.
+// loopback port, with TMPDIR pointing at a scratch directory in which nothing may be made, and
+// each visitor's program watched); DORVISH_WEB_OUT is where the screenshot goes. Every wait is bounded.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import {
-  WAIT_MS, startServer, stopServer, running, until, leftovers, visitorDirs, processesOf, programsOf,
+  WAIT_MS, startServer, stopServer, running, until, leftovers, processesOf, programsOf,
 } from './server_support.mjs';
 import { launchBrowser, screenRows as screenLines } from './page_driver.mjs';
 
@@ -109,7 +109,7 @@ test('a conversation: start-up, a corrected name, replies, BYE; the next visitor
     const first = await visit(server);
     await startUp(first.page);
     assert.deepEqual(first.problems, [], 'the page runs under its Content-Security-Policy without a complaint');
-    assert.equal(visitorDirs(server).length, 1, 'one visitor, one directory');
+    assert.equal(programsOf(server).length, 1, 'one visitor, one program');
     assert.equal(await first.page.title(), 'Dorvish, the gossiping therapist');
     // The page needs nothing but its own server: it works with no internet access.
     const own = new URL(server.url).host;
@@ -140,24 +140,24 @@ test('a conversation: start-up, a corrected name, replies, BYE; the next visitor
     assert.match(await leave(first.page), /Goodbye! See you later!/);
     assert.equal(await statusOf(first.page), 'Conversation ended');
     assert.ok(await first.page.locator('#again').isVisible(), 'a button for a new conversation');
-    await until('the first visitor directory to go', () => visitorDirs(server).length === 0);
+    await until('the first visitor\'s program to go', () => programsOf(server).length === 0);
     await first.page.screenshot({ path: path.join(outDir, 'web-screenshot.png') });
 
     // The next visitor is asked about the template's name, not the name just given.
     const second = await visit(server);
     await startUp(second.page);
     assert.doesNotMatch(await transcript(second.page), /Alice/);
-    // Closing the tab ends the conversation and removes its directory.
-    assert.equal(visitorDirs(server).length, 1);
+    // Closing the tab ends the conversation and its program.
+    assert.equal(programsOf(server).length, 1);
     await second.context.close();
-    await until('the closed tab\'s directory to go', () => visitorDirs(server).length === 0);
+    await until('the closed tab\'s program to go', () => programsOf(server).length === 0);
 
     // The first tab's button starts a new conversation in the same page.
     await first.page.click('#again');
     await startUp(first.page);
     assert.match(await transcript(first.page), /Are you Bob\?/);
     await first.context.close();
-    await until('the directory to go', () => visitorDirs(server).length === 0);
+    await until('the program to go', () => programsOf(server).length === 0);
   } finally {
     await stopServer(server);
   }
@@ -179,7 +179,7 @@ test('twenty visitors at once each talk to the goodbye', async () => {
       await visitor.context.close();
     }));
     console.log(`twenty simultaneous conversations, from opening the pages to the last goodbye: ${Date.now() - started} ms`);
-    await until('every visitor directory to go', () => visitorDirs(server).length === 0);
+    await until('every visitor\'s program to go', () => programsOf(server).length === 0);
   } finally {
     await stopServer(server);
   }
@@ -243,7 +243,7 @@ test('only the page\'s own origin, and names given with --origin, may open a con
       { name: 'a sandboxed page', origin: 'null', status: 403 },
     ];
     for (const c of cases) assert.equal(await upgradeStatus(server.url, c.origin, c.host), c.status, c.name);
-    await until('the accepted upgrades\' directories to go', () => visitorDirs(server).length === 0);
+    await until('the accepted upgrades\' programs to go', () => programsOf(server).length === 0);
     // The operator is told once per refused page which --origin would let it in.
     assert.match(server.stderr(), /\ndorvish-web: refused a conversation from a page at http:\/\/elsewhere\.example \(if that is this server, give --origin http:\/\/elsewhere\.example\)\n/);
     for (let i = 0; i < 3; i++) await upgradeStatus(server.url, 'http://elsewhere.example');
@@ -278,7 +278,7 @@ test('the idle limit ends a quiet conversation; the fork limit turns the next vi
     assert.ok(await turnedAway.page.locator('#again').isVisible(), 'a button to try again');
     await until('the idle limit', async () => (await closeCodes(quiet.page)).includes(4000), 20000);
     assert.ok(await quiet.page.locator('#again').isVisible(), 'a button for a new conversation');
-    await until('the idle visitor\'s directory to go', () => visitorDirs(server).length === 0);
+    await until('the idle visitor\'s program to go', () => programsOf(server).length === 0);
   } finally {
     await stopServer(server);
   }
@@ -312,7 +312,7 @@ test('a 300 KB paste is taken at the program\'s pace, and the conversation ends 
     assert.match(await leave(visitor.page), /Goodbye! See you later!/);
     assert.equal((await closeCodes(visitor.page)).at(-1), 1000);
     await visitor.context.close();
-    await until('the directory to go', () => visitorDirs(server).length === 0);
+    await until('the program to go', () => programsOf(server).length === 0);
   } finally {
     await stopServer(server);
   }
@@ -332,11 +332,11 @@ test('a killed program ends its conversation; SIGTERM to dorvish-web ends the re
     assert.equal(programsOf(server).length, 3, 'one process per visitor');
     await say(visitors[0].page, 'yes');
 
-    // The program killed: the server sees it go, the page shows the end, the directory goes.
+    // The program killed: the server sees it go, the page shows the end.
     process.kill(visitors[1].program, 'SIGKILL');
     await until('the page to show the end', async () => (await statusOf(visitors[1].page)) === 'Conversation ended');
     assert.deepEqual(await closeCodes(visitors[1].page), [1000]);
-    await until('its directory to go', () => visitorDirs(server).length === 2);
+    await until('its program to go', () => programsOf(server).length === 2);
     assert.match(await say(visitors[2].page, 'yes'), /Greetings, Bob!/);
 
     // The server and the programs of the other two.

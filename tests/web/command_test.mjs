@@ -9,7 +9,8 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
-import { prefix, command, freePort, scratchDir } from './server_support.mjs';
+import { prefix, command, freePort, scratchDir, startServer, stopServer, userArgs } from './server_support.mjs';
+import { openSocket } from './websocket_client.mjs';
 
 const scratch = scratchDir('dorvish-web-command-');
 
@@ -23,14 +24,15 @@ function installWithoutPage() {
 
 // Runs dorvish-web from another directory, through a link of its own, so that only its real
 // path can lead it to the install.
-const server = ['lib/dorvish', 'lib/games/dorvish'].map((dir) => path.join(prefix, dir, 'dorvish-web-server')).find(fs.existsSync);
+const packageDir = ['lib/dorvish', 'lib/games/dorvish'].map((dir) => path.join(prefix, dir, 'python')).find(fs.existsSync);
+const launch = 'import sys; sys.path.insert(0, sys.argv.pop(1)); from dorvish_web.__main__ import main; main()';
 
-// With `python`, runs the server itself with those interpreter options instead.
+// With `python`, runs the server's package itself with those interpreter options instead.
 function run(args, { env = {}, program = command, python = null } = {}) {
   const link = path.join(fs.mkdtempSync(path.join(scratch, 'link-')), 'dw');
   fs.symlinkSync(program, link);
   const [file, argv] = python
-    ? ['/usr/bin/python3', [...python, server, ...args]]
+    ? ['/usr/bin/python3', [...python, '-c', launch, packageDir, ...args]]
     : [link, args];
   const result = spawnSync(file, argv, { cwd: scratch, encoding: 'utf8', timeout: 10000, env: { ...process.env, ...env } });
   return { status: result.status, stdout: result.stdout, stderr: result.stderr };
@@ -71,7 +73,7 @@ test('dorvish-web: the port taken by another program', async () => {
   const tmp = fs.mkdtempSync(path.join(scratch, 'tmp-'));
   try {
     const port = taken.address().port;
-    const result = run(['--port', String(port)], { env: { TMPDIR: tmp } });
+    const result = run(['--port', String(port), ...userArgs], { env: { TMPDIR: tmp } });
     assert.equal(result.status, 1, JSON.stringify(result));
     // Only the failure: it never says it serves.
     assert.equal(result.stderr, `dorvish-web: cannot listen on 127.0.0.1 port ${port}: address already in use\n`);
@@ -81,36 +83,28 @@ test('dorvish-web: the port taken by another program', async () => {
   }
 });
 
-// TMPDIRs that another local user could use to swap a visitor's directory for a link, and a
-// few that are simply unusable: each refused at start with one line naming it.
-const uid = process.getuid();
+// TMPDIRs that another local user could swap a file in, and some that are simply unusable: a
+// guest conversation needs none, so the server converses with each and makes nothing in it.
 const tmpCases = [
-  { name: 'writable by everyone and not sticky', mode: 0o777, stderr: /cannot use TMPDIR (\S+): others can write in it and it is not sticky \(chmod \+t \1, or set TMPDIR to a private directory\)/ },
-  { name: 'its dorvish-web directory a link to another', setup: (tmp) => { fs.mkdirSync(`${tmp}/elsewhere`); fs.symlinkSync(`${tmp}/elsewhere`, `${tmp}/dorvish-web.${uid}`); },
-    stderr: /cannot use \S+\/dorvish-web\.\d+: it is not a directory but a link or a file/ },
-  { name: 'its dorvish-web directory writable by its group', setup: (tmp) => fs.mkdirSync(`${tmp}/dorvish-web.${uid}`, { mode: 0o770 }),
-    chmod: (tmp) => fs.chmodSync(`${tmp}/dorvish-web.${uid}`, 0o770), stderr: /cannot use \S+\/dorvish-web\.\d+: others can write in it/ },
-  ...(uid === 0 ? [
-    { name: 'its dorvish-web directory made by another user', setup: (tmp) => { fs.mkdirSync(`${tmp}/dorvish-web.0`, { mode: 0o700 }); fs.chownSync(`${tmp}/dorvish-web.0`, 65534, 65534); },
-      stderr: /cannot use \S+\/dorvish-web\.0: it belongs to another user \(uid 65534\)/ },
-    { name: 'owned by another user', setup: (tmp) => fs.chownSync(tmp, 65534, 65534), stderr: /cannot use TMPDIR \S+: it belongs to another user \(uid 65534\)/ },
-  ] : []),
-  { name: 'a file', tmp: (tmp) => { fs.writeFileSync(`${tmp}/file`, ''); return `${tmp}/file`; }, stderr: /cannot use TMPDIR \S+: it is not a directory/ },
-  { name: 'missing', tmp: (tmp) => `${tmp}/missing`, stderr: /cannot use TMPDIR \S+: no such file or directory/ },
+  { name: 'writable by everyone and not sticky', tmp: (tmp) => { fs.chmodSync(tmp, 0o777); return tmp; } },
+  { name: 'a file', tmp: (tmp) => { fs.writeFileSync(`${tmp}/file`, ''); return `${tmp}/file`; } },
+  { name: 'missing', tmp: (tmp) => `${tmp}/missing` },
 ];
 
 for (const c of tmpCases) {
-  test(`dorvish-web: a TMPDIR ${c.name} is refused`, async () => {
+  test(`dorvish-web: a TMPDIR ${c.name} is never used`, async () => {
     const tmp = fs.mkdtempSync(path.join(scratch, 'tmp-'));
-    if (c.setup) c.setup(tmp);
-    if (c.chmod) c.chmod(tmp);
-    if (c.mode) fs.chmodSync(tmp, c.mode);
-    const tmpdir = c.tmp ? c.tmp(tmp) : tmp;
-    const before = fs.readdirSync(tmp).sort();
-    const port = await freePort();
-    const result = run(['--port', String(port)], { env: { TMPDIR: tmpdir } });
-    assert.equal(result.status, 1, JSON.stringify(result));
-    assert.match(result.stderr, new RegExp(`^dorvish-web: ${c.stderr.source}\n$`));
-    assert.deepEqual(fs.readdirSync(tmp).sort(), before, 'nothing made in it');
+    const server = await startServer([], { tmp: c.tmp(tmp) });
+    try {
+      const visitor = await openSocket(server.url, { origin: server.url.replace(/\/$/, '') });
+      await visitor.until(/Are you Bob\? \r\n\r\n>>$/);
+      assert.match(await visitor.say('yes'), /Greetings, Bob!/);
+      visitor.send('bye\r');
+      assert.equal(await visitor.closedWithin(10000), 1000);
+    } finally {
+      await stopServer(server);
+    }
+    const made = fs.readdirSync(tmp).filter((name) => name !== 'file');
+    assert.deepEqual(made, [], 'nothing made in it');
   });
 }

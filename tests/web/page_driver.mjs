@@ -333,13 +333,24 @@ export async function checkSave(page, echoed, lineEnd, requests) {
   await page.click('#terminal');
 }
 
-// Starts the installed dorvish-web on a free loopback port, with its own scratch TMPDIR.
+// Starts the installed dorvish-web on a free loopback port, with its own scratch TMPDIR. As
+// root, dorvish-web refuses to start without a user to run the programs as: they run as
+// nobody, who must reach the installed program, so every folder above the prefix is made
+// passable.
 export async function startInstalledDorvishWeb(prefix) {
   const probe = await serveFolder(os.tmpdir());
   const port = Number(new URL(probe.url).port);
   await probe.close();
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'dorvish-ways-'));
-  const child = spawn(path.join(prefix, 'bin', 'dorvish-web'), ['--port', String(port)], {
+  const userArgs = [];
+  if (process.getuid() === 0) {
+    userArgs.push('--user', 'nobody');
+    for (let dir = path.resolve(prefix); dir !== path.dirname(dir); dir = path.dirname(dir)) {
+      const { mode } = fs.statSync(dir);
+      if (!(mode & 0o001)) fs.chmodSync(dir, (mode & 0o7777) | 0o111);
+    }
+  }
+  const child = spawn(path.join(prefix, 'bin', 'dorvish-web'), ['--port', String(port), ...userArgs], {
     env: { ...process.env, TMPDIR: tmp }, stdio: ['ignore', 'ignore', 'pipe'],
   });
   let stderr = '';

@@ -1,6 +1,6 @@
 // What the web tests share: starting the installed dorvish-web on a free loopback port with a
-// scratch TMPDIR of its own, stopping it, and finding what it leaves behind (directories,
-// processes) and what it costs (memory). Every wait is bounded.
+// scratch TMPDIR of its own (in which nothing may ever be made), stopping it, and finding what
+// it leaves behind (files, processes) and what it costs (memory). Every wait is bounded.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -8,6 +8,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { WAIT_MS, sleep, until } from './wait.mjs';
+import { openSocket } from './websocket_client.mjs';
 
 export { WAIT_MS, sleep, until };
 
@@ -38,10 +39,22 @@ export function scratchDir(name = 'dorvish-web-test-') {
   return dir;
 }
 
-// Starts dorvish-web with its own scratch TMPDIR (or `tmp`); resolves once the page is served.
-export async function startServer(extraArgs = [], { host = '127.0.0.1', tmp = scratchDir() } = {}) {
+// As root, dorvish-web runs its programs as the user it is given, and that user must reach
+// the installed program: every folder above the prefix is made passable.
+export const asRoot = process.getuid() === 0;
+export const userArgs = asRoot ? ['--user', 'nobody'] : [];
+if (asRoot) {
+  for (let dir = path.resolve(prefix); dir !== path.dirname(dir); dir = path.dirname(dir)) {
+    const { mode } = fs.statSync(dir);
+    if (!(mode & 0o001)) fs.chmodSync(dir, (mode & 0o7777) | 0o111);
+  }
+}
+
+// Starts dorvish-web (or `command`) with its own scratch TMPDIR (or `tmp`); resolves once the
+// page is served.
+export async function startServer(extraArgs = [], { host = '127.0.0.1', tmp = scratchDir(), command: program = command } = {}) {
   const port = await freePort();
-  const child = spawn(command, ['--port', String(port), ...extraArgs], {
+  const child = spawn(program, ['--port', String(port), ...userArgs, ...extraArgs], {
     env: { ...process.env, TMPDIR: tmp },
     stdio: ['ignore', 'inherit', 'pipe'],
   });
@@ -68,7 +81,8 @@ export async function stopServer(server) {
   return how;
 }
 
-// Everything under the server's TMPDIR, as relative paths.
+// Everything under the server's TMPDIR, as relative paths: a guest conversation makes no file
+// and no directory, so there should never be any.
 export function leftovers(server) {
   const found = [];
   const walk = (dir, rel) => {
@@ -83,27 +97,31 @@ export function leftovers(server) {
   walk(server.tmp, '');
   return found;
 }
-export const visitorDirs = (server) => leftovers(server).filter((name) => /\/visitor\.[^/]+$/.test(name));
 
-// Processes of this server: naming its scratch TMPDIR on their command line or working in it
-// (the programs, even in a directory since removed), and the server itself.
-export function processesOf(server) {
-  const found = [];
-  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').replace(/\0/g, ' ');
-      let cwd = '';
-      try { cwd = fs.readlinkSync(`/proc/${pid}/cwd`); } catch { /* a process just gone */ }
-      if (cmdline.includes(server.tmp) || cwd.startsWith(server.tmp) || Number(pid) === server.child.pid) {
-        found.push(`${pid} ${cmdline}`);
-      }
-    } catch { /* a process just gone */ }
-  }
-  return running(server) ? found : found.filter((line) => !line.startsWith(`${server.child.pid} `));
+// A process's parent and state from /proc/PID/stat, or null once it is gone.
+function statOf(pid) {
+  try {
+    const text = fs.readFileSync(`/proc/${pid}/stat`, 'latin1');
+    const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+    return { state: fields[0], ppid: Number(fields[1]) };
+  } catch { return null; }
 }
-// The conversations' programs: the processes working in the server's TMPDIR.
-export const programsOf = (server) =>
-  processesOf(server).filter((line) => !line.startsWith(`${server.child.pid} `)).map((line) => Number(line.split(' ')[0]));
+
+// The conversations' programs: the server's children, and any seen before that still live
+// (a program left behind by a killed server is no longer its child).
+export function programsOf(server) {
+  server.known ??= new Set();
+  for (const name of fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
+    if (statOf(name)?.ppid === server.child.pid) server.known.add(Number(name));
+  }
+  for (const pid of server.known) {
+    const stat = statOf(pid);
+    if (!stat || stat.state === 'Z') server.known.delete(pid);
+  }
+  return [...server.known];
+}
+// The server, while it runs, and its programs.
+export const processesOf = (server) => [...(running(server) ? [server.child.pid] : []), ...programsOf(server)];
 
 // A process's memory in KiB: its proportional set size and its resident size.
 export function memoryOf(pid) {
@@ -111,3 +129,26 @@ export function memoryOf(pid) {
   const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(text)[1]);
   return { pss: field('Pss'), rss: field('Rss') };
 }
+
+
+// Opens a conversation from the page's own origin, optionally from another loopback address.
+export function converse(server, options = {}) {
+  return openSocket(server.url, { origin: server.url.replace(/\/$/, ''), ...options });
+}
+
+// A visitor who gets the start-up screen and is greeted after answering "yes".
+export async function greeted(server, options) {
+  const visitor = await converse(server, options);
+  await visitor.until(/Are you Bob\? \r\n\r\n>>$/);
+  assert.match(await visitor.say('yes'), /Greetings, Bob!/);
+  return visitor;
+}
+
+// Stops the server and checks that it left no process and no directory.
+export async function stopClean(server) {
+  const how = await stopServer(server);
+  assert.deepEqual(how, { code: 0, signal: null }, `dorvish-web ended with ${JSON.stringify(how)}`);
+  assert.deepEqual(processesOf(server), []);
+  assert.deepEqual(leftovers(server), []);
+}
+

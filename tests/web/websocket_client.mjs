@@ -33,13 +33,15 @@ export function openSocket(url, { origin, host, localAddress, headers = [], time
   });
 }
 
-// A frame from the client: masked, as the protocol wants; `length` may announce more than
-// `payload` holds (the rest is then up to the caller, or never sent).
-export function frame(payload, { opcode = 2, length = payload.length, fin = true } = {}) {
+// A frame from the client: masked, as the protocol wants, unless `masked` is false; `length`
+// may announce more than `payload` holds (the rest is then up to the caller, or never sent).
+export function frame(payload, { opcode = 2, length = payload.length, fin = true, masked = true } = {}) {
   let header;
-  if (length < 126) header = Buffer.from([(fin ? 0x80 : 0) | opcode, 0x80 | length]);
-  else if (length < 65536) { header = Buffer.alloc(4); header[0] = (fin ? 0x80 : 0) | opcode; header[1] = 0x80 | 126; header.writeUInt16BE(length, 2); }
-  else { header = Buffer.alloc(10); header[0] = (fin ? 0x80 : 0) | opcode; header[1] = 0x80 | 127; header.writeBigUInt64BE(BigInt(length), 2); }
+  const bit = masked ? 0x80 : 0;
+  if (length < 126) header = Buffer.from([(fin ? 0x80 : 0) | opcode, bit | length]);
+  else if (length < 65536) { header = Buffer.alloc(4); header[0] = (fin ? 0x80 : 0) | opcode; header[1] = bit | 126; header.writeUInt16BE(length, 2); }
+  else { header = Buffer.alloc(10); header[0] = (fin ? 0x80 : 0) | opcode; header[1] = bit | 127; header.writeBigUInt64BE(BigInt(length), 2); }
+  if (!masked) return Buffer.concat([header, Buffer.from(payload)]);
   const mask = crypto.randomBytes(4);
   const body = Buffer.from(payload);
   for (let i = 0; i < body.length; i++) body[i] ^= mask[i % 4];
@@ -52,6 +54,7 @@ class Client {
     this.received = Buffer.alloc(0); // the program's bytes
     this.closeCode = null; // from the server's close frame
     this.closeReason = '';
+    this.pongs = 0; // PONGs from the server
     this.buffer = Buffer.alloc(0);
     this.closed = new Promise((resolve) => socket.once('close', () => resolve(this.closeCode)));
     socket.on('error', () => {});
@@ -73,6 +76,8 @@ class Client {
       const payload = b.subarray(at, at + length);
       this.buffer = b.subarray(at + length);
       if (opcode === 2 || opcode === 1 || opcode === 0) this.received = Buffer.concat([this.received, payload]);
+      else if (opcode === 9) this.socket.write(frame(payload, { opcode: 10 })); // as every client must
+      else if (opcode === 10) this.pongs += 1;
       else if (opcode === 8) {
         this.closeCode = payload.length >= 2 ? payload.readUInt16BE(0) : 1005;
         this.closeReason = payload.subarray(2).toString('utf8');
