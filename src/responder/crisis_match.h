@@ -179,6 +179,8 @@ struct WordClassTable {
   std::array<uint16_t, W> bits{};
   std::array<uint16_t, C + 1> first{};  // class c's words are first[c] to first[c + 1] - 1
   std::array<char, Chars + 1> text{};
+  std::array<PatternSieve, C> sieves{};  // the bits each class's words may set
+  std::array<uint32_t, C> heads{};       // the first letters each class's words start with
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -193,28 +195,55 @@ constexpr int8_t WordClassIndex(const CrisisWordClass (&classes)[C], std::string
   return -1;
 }
 
-template <size_t C>
-constexpr uint32_t HeadsOf(const CrisisWordClass (&classes)[C], std::string_view alternative) {
-  if (alternative[0] != '@') return HeadBit(alternative[0]);
-  uint32_t heads = 0;
-  std::string_view rest = classes[WordClassIndex(classes, alternative.substr(1))].words;
-  for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) heads |= HeadBit(word[0]);
-  return heads;
-}
-
-template <size_t C>
-constexpr void SiftAlternative(const CrisisWordClass (&classes)[C], PatternSieve& sieve, std::string_view alternative) {
+constexpr void SiftWord(PatternSieve& sieve, std::string_view alternative) {
   const uint16_t bit = SieveBitOf(alternative);
-  if (alternative[0] == '@') {
-    std::string_view rest = classes[WordClassIndex(classes, alternative.substr(1))].words;
-    for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) {
-      SiftAlternative(classes, sieve, word);
-    }
-  } else if (bit == kAnyWord) {
+  if (bit == kAnyWord) {
     for (uint64_t& w : sieve) w = ~uint64_t{0};
   } else {
     Sift(sieve, bit);
   }
+}
+
+constexpr PatternSpan SpanAt(size_t offset, size_t length) {
+  if (offset > UINT32_MAX || length > UINT16_MAX) TableTooLarge();
+  return {static_cast<uint32_t>(offset), static_cast<uint16_t>(length)};
+}
+
+template <size_t C>
+constexpr size_t ClassWordCount(const CrisisWordClass (&classes)[C]) {
+  size_t n = 0;
+  for (const CrisisWordClass& c : classes) {
+    std::string_view rest = c.words;
+    for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) ++n;
+  }
+  return n;
+}
+
+template <size_t C>
+constexpr size_t ClassCharCount(const CrisisWordClass (&classes)[C]) {
+  size_t n = 0;
+  for (const CrisisWordClass& c : classes) n += c.words.size();
+  return n;
+}
+
+template <size_t W, size_t Chars, size_t C>
+constexpr WordClassTable<W, Chars, C> CompileWordClasses(const CrisisWordClass (&classes)[C]) {
+  WordClassTable<W, Chars, C> table;
+  size_t n = 0, chars = 0;
+  for (size_t c = 0; c < C; ++c) {
+    table.first[c] = static_cast<uint16_t>(n);
+    const size_t at = chars;
+    for (char ch : classes[c].words) table.text[chars++] = ch;
+    std::string_view rest = classes[c].words;
+    for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) {
+      table.words[n] = SpanAt(at + static_cast<size_t>(word.data() - classes[c].words.data()), word.size());
+      table.bits[n++] = SieveBitOf(word);
+      SiftWord(table.sieves[c], word);
+      table.heads[c] |= HeadBit(word[0]);
+    }
+  }
+  table.first[C] = static_cast<uint16_t>(n);
+  return table;
 }
 
 template <size_t N>
@@ -236,13 +265,9 @@ constexpr PatternSizes PatternSizesOf(const std::string_view (&entries)[N]) {
   return sizes;
 }
 
-constexpr PatternSpan SpanAt(size_t offset, size_t length) {
-  if (offset > UINT32_MAX || length > UINT16_MAX) TableTooLarge();
-  return {static_cast<uint32_t>(offset), static_cast<uint16_t>(length)};
-}
-
-template <PatternSizes S, size_t C, size_t N>
-constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], const std::string_view (&entries)[N]) {
+template <PatternSizes S, size_t C, size_t N, typename Classes>
+constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], const Classes& compiled,
+                                          const std::string_view (&entries)[N]) {
   static_assert(C <= 64, "a word's classes are kept in 64 bits");
   static_assert(S.rows <= UINT16_MAX && S.elements <= UINT16_MAX && S.alternatives <= UINT16_MAX && S.signs < 255);
   PatternTable<S> table;
@@ -282,12 +307,15 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
       for (std::string_view choice = token; !choice.empty();) {
         const std::string_view text = NextPart(choice, '|');
         if (text[0] == '@') {
-          table.alternatives[a++] = {{0, 0}, WordClassIndex(classes, text.substr(1))};
+          const int8_t c = WordClassIndex(classes, text.substr(1));
+          table.alternatives[a++] = {{0, 0}, c};
+          element.heads |= compiled.heads[c];
+          for (int i = 0; i < kPatternSieveWords; ++i) element.sieve[i] |= compiled.sieves[c][i];
         } else {
           table.alternatives[a++] = {SpanAt(at + static_cast<size_t>(text.data() - entry.data()), text.size()), -1};
+          element.heads |= HeadBit(text[0]);
+          SiftWord(element.sieve, text);
         }
-        element.heads |= HeadsOf(classes, text);
-        SiftAlternative(classes, element.sieve, text);
         ++element.alternatives;
       }
       ++row.elements;
@@ -311,41 +339,6 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
     }
     ++r;
   }
-  return table;
-}
-
-template <size_t C>
-constexpr size_t ClassWordCount(const CrisisWordClass (&classes)[C]) {
-  size_t n = 0;
-  for (const CrisisWordClass& c : classes) {
-    std::string_view rest = c.words;
-    for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) ++n;
-  }
-  return n;
-}
-
-template <size_t C>
-constexpr size_t ClassCharCount(const CrisisWordClass (&classes)[C]) {
-  size_t n = 0;
-  for (const CrisisWordClass& c : classes) n += c.words.size();
-  return n;
-}
-
-template <size_t W, size_t Chars, size_t C>
-constexpr WordClassTable<W, Chars, C> CompileWordClasses(const CrisisWordClass (&classes)[C]) {
-  WordClassTable<W, Chars, C> table;
-  size_t n = 0, chars = 0;
-  for (size_t c = 0; c < C; ++c) {
-    table.first[c] = static_cast<uint16_t>(n);
-    const size_t at = chars;
-    for (char ch : classes[c].words) table.text[chars++] = ch;
-    std::string_view rest = classes[c].words;
-    for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) {
-      table.words[n] = SpanAt(at + static_cast<size_t>(word.data() - classes[c].words.data()), word.size());
-      table.bits[n++] = SieveBitOf(word);
-    }
-  }
-  table.first[C] = static_cast<uint16_t>(n);
   return table;
 }
 
