@@ -204,6 +204,17 @@ int Take(Words& words, const Tables& tables, const PatternTableView& table, cons
   return taken;
 }
 
+// Whether the first element of row may match at word w, by the word's sieve bit: most rows
+// are tried at only a few of a long line's words. A number also stands for #, and a first
+// element with a gap before it or left out may match further on.
+bool MayStartAt(const Words& words, const PatternTableView& table, const PatternRow& row, int w) {
+  const PatternElement& first = table.elements[row.firstElement];
+  if (first.optional || first.gap != 0) return true;
+  const uint16_t bit = words.sieveBit[w];
+  const char head = words.letters[words.start[w]];
+  return ((first.sieve[bit / 64] >> (bit % 64)) & 1) != 0 || (head >= '0' && head <= '9');
+}
+
 bool Excused(Words& words, const Tables& tables, int from, int to);
 
 // Whether the elements of a row from element e on match from word w on; first is where the
@@ -242,6 +253,7 @@ bool Excused(Words& words, const Tables& tables, int from, int to) {
     const PatternTableView& exclusions = *tables.exclusions;
     FirstRow(words, exclusions, [&](const PatternRow& row) {
       for (int w = 0; w < words.count && words.excused < kMaxExcused; ++w) {
+        if (!MayStartAt(words, exclusions, row, w)) continue;
         int end = 0;
         if (MatchFrom(words, tables, exclusions, row, 0, w, w, false, end)) {
           words.excusedFrom[words.excused] = static_cast<uint8_t>(w);
@@ -267,6 +279,7 @@ int MatchingRow(const text::Text255& line, const PatternTableView& rows, const P
   const Tables tables{rows, exclusions, classes};
   return FirstRow(words, rows, [&](const PatternRow& row) {
     for (int w = 0; w < words.count; ++w) {
+      if (!MayStartAt(words, rows, row, w)) continue;
       int end = 0;
       if (MatchFrom(words, tables, rows, row, 0, w, w, !row.strong, end)) return true;
     }
