@@ -1,6 +1,8 @@
 #include "responder/crisis_match.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "text/strings.h"
@@ -23,6 +25,9 @@ struct Words {
   uint16_t sieveBit[kMaxWords];
   int count = 0;
   PatternSieve sieve{};
+  // The words of each sieve bit, in line order: the first, then each one's next (-1 ends).
+  int16_t firstWithBit[kPatternSieveBits];
+  int16_t nextWithBit[kMaxWords];
   // Words covered by an exclusion, found only once a row has matched.
   uint8_t excusedFrom[kMaxExcused];
   uint8_t excusedTo[kMaxExcused];
@@ -71,10 +76,13 @@ void SplitWords(const text::Text255& line, Words& words) {
     words.letters[used++] = text::UpperChar(c);
     ++words.length[words.count - 1];
   }
-  for (int w = 0; w < words.count; ++w) {
+  std::memset(words.firstWithBit, 0xFF, sizeof words.firstWithBit);
+  for (int w = words.count - 1; w >= 0; --w) {
     const std::string_view word = words.At(w);
     const uint16_t bit = SieveBit(word);
     words.sieveBit[w] = bit;
+    words.nextWithBit[w] = words.firstWithBit[bit];
+    words.firstWithBit[bit] = static_cast<int16_t>(w);
     Sift(words.sieve, bit);
     if (LooksLike(word, "#")) Sift(words.sieve, SieveBit("#"));  // the number itself, and any number
   }
@@ -204,15 +212,33 @@ int Take(Words& words, const Tables& tables, const PatternTableView& table, cons
   return taken;
 }
 
-// Whether the first element of row may match at word w, by the word's sieve bit: most rows
-// are tried at only a few of a long line's words. A number also stands for #, and a first
-// element with a gap before it or left out may match further on.
-bool MayStartAt(const Words& words, const PatternTableView& table, const PatternRow& row, int w) {
+// Calls start on each word of the line where row's first element may match, until it returns
+// true; whether it did. The words come from the sieve bits the first element
+// shares with the line, so most rows are tried at only a few of a long line's words. A first
+// element with a gap before it, left out, taking any word or a number is tried everywhere.
+template <typename Start>
+bool ForEachStart(const Words& words, const PatternTableView& table, const PatternRow& row, Start start) {
   const PatternElement& first = table.elements[row.firstElement];
-  if (first.optional || first.gap != 0) return true;
-  const uint16_t bit = words.sieveBit[w];
-  const char head = words.letters[words.start[w]];
-  return ((first.sieve[bit / 64] >> (bit % 64)) & 1) != 0 || (head >= '0' && head <= '9');
+  static constexpr uint16_t kNumberBit = SieveBit("#");
+  bool everywhere = first.optional || first.gap != 0 || ((first.sieve[kNumberBit / 64] >> (kNumberBit % 64)) & 1);
+  for (int i = 0; i < kPatternSieveWords && !everywhere; ++i) everywhere = first.sieve[i] == ~uint64_t{0};
+  if (everywhere) {
+    // Still only where the first element's first letters fit, unless it may be left out or
+    // come after a gap.
+    const bool anyHead = first.optional || first.gap != 0;
+    for (int w = 0; w < words.count; ++w) {
+      if ((anyHead || (first.heads & HeadBit(words.letters[words.start[w]])) != 0) && start(w)) return true;
+    }
+    return false;
+  }
+  for (int i = 0; i < kPatternSieveWords; ++i) {
+    for (uint64_t shared = first.sieve[i] & words.sieve[i]; shared != 0; shared &= shared - 1) {
+      for (int w = words.firstWithBit[i * 64 + std::countr_zero(shared)]; w >= 0; w = words.nextWithBit[w]) {
+        if (start(w)) return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool Excused(Words& words, const Tables& tables, int from, int to);
@@ -252,15 +278,15 @@ bool Excused(Words& words, const Tables& tables, int from, int to) {
     words.excusesFound = true;
     const PatternTableView& exclusions = *tables.exclusions;
     FirstRow(words, exclusions, [&](const PatternRow& row) {
-      for (int w = 0; w < words.count && words.excused < kMaxExcused; ++w) {
-        if (!MayStartAt(words, exclusions, row, w)) continue;
+      ForEachStart(words, exclusions, row, [&](int w) {
         int end = 0;
         if (MatchFrom(words, tables, exclusions, row, 0, w, w, false, end)) {
           words.excusedFrom[words.excused] = static_cast<uint8_t>(w);
           words.excusedTo[words.excused] = static_cast<uint8_t>(end);
           ++words.excused;
         }
-      }
+        return words.excused == kMaxExcused;
+      });
       return false;
     });
   }
@@ -278,12 +304,10 @@ int MatchingRow(const text::Text255& line, const PatternTableView& rows, const P
   SplitWords(line, words);
   const Tables tables{rows, exclusions, classes};
   return FirstRow(words, rows, [&](const PatternRow& row) {
-    for (int w = 0; w < words.count; ++w) {
-      if (!MayStartAt(words, rows, row, w)) continue;
+    return ForEachStart(words, rows, row, [&](int w) {
       int end = 0;
-      if (MatchFrom(words, tables, rows, row, 0, w, w, !row.strong, end)) return true;
-    }
-    return false;
+      return MatchFrom(words, tables, rows, row, 0, w, w, !row.strong, end);
+    });
   });
 }
 
