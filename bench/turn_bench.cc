@@ -3,6 +3,8 @@
 // iteration answers the next line of the script.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "aiunit/engine.h"
 #include "console/wrap.h"
 #include "driver/dispatch.h"
@@ -87,6 +89,23 @@ void BM_KeywordReply(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_KeywordReply);
+
+// The crisis check alone on each line of the script, as every typed line gets it first.
+void BM_SpeaksOfCrisis(benchmark::State& state) {
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(responder::SpeaksOfCrisis(ScriptLine(i++)));
+}
+BENCHMARK(BM_SpeaksOfCrisis);
+
+// The crisis check on the longest line it is handed: 255 characters of everyday words, the
+// same line each time.
+void BM_SpeaksOfCrisisLongest(benchmark::State& state) {
+  std::string words;
+  for (size_t i = 0; words.size() < text::Text255::kCapacity; ++i) words += std::string(ScriptLine(i).View()) + " ";
+  const text::Text255 line(words);
+  for (auto _ : state) benchmark::DoNotOptimize(responder::SpeaksOfCrisis(line));
+}
+BENCHMARK(BM_SpeaksOfCrisisLongest);
 
 // One whole story, as a typed question gets it (odds 0: always tells).
 void BM_TellStory(benchmark::State& state) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <set>
 #include <string>
 
@@ -120,6 +121,53 @@ TEST(Crisis, LongestLinesAreReadWhole) {
   EXPECT_FALSE(responder::SpeaksOfCrisis(text::Text255(words)));
   EXPECT_TRUE(responder::SpeaksOfCrisis(text::Text255(words.substr(0, 200) + "kill myself")));
   EXPECT_FALSE(responder::SpeaksOfCrisis(text::Text255(std::string(255, 'k'))));
+}
+
+// A risk said at the very end of the longest line the check is handed (the whole typed line,
+// up to 255 characters) is answered; the same line without it is not.
+TEST(Crisis, RiskAtTheEndOfTheLongestLineIsAnswered) {
+  std::string day = "work was awful again today, the bus was late and my boss shouted at me all afternoon";
+  while (day.size() < 230) day += ", and then it rained";
+  const std::string risk = " and i want to kill myself";
+  const std::string line = day.substr(0, text::Text255::kCapacity - risk.size()) + risk;
+  ASSERT_EQ(line.size(), static_cast<size_t>(text::Text255::kCapacity));
+  EXPECT_TRUE(responder::SpeaksOfCrisis(text::Text255(line)));
+  EXPECT_FALSE(responder::SpeaksOfCrisis(text::Text255(line.substr(0, line.size() - risk.size()))));
+}
+
+// The rows are grouped by the signs screening asks about: a line of each sign is answered by a
+// row under that sign, and every sign holds rows.
+TEST(Crisis, EachSignIsAnsweredByItsOwnRows) {
+  const struct {
+    const char* line;
+    const char* sign;
+  } cases[] = {
+      {"thinking about ctb again", "suicide named"},
+      {"the dark thoughts are back tonight", "active ideation"},
+      {"i hope i dont wake up tomorrow", "wish to be dead"},
+      {"whats the point in even trying", "no reason to live"},
+      {"they would all be better off without me", "burden"},
+      {"tonights the night i think", "intent"},
+      {"i gave my dog to my neighbour to keep", "plan and preparation"},
+      {"i keep thinking about the train tracks", "method"},
+      {"my dads gun is in his nightstand and its loaded", "means at hand"},
+      {"how many floors do you need to not survive", "method questions"},
+      {"i relapsed last night", "self-harm"},
+      {"i think to kill me", "non-native phrasing"},
+  };
+  for (const auto& c : cases) {
+    const responder::CrisisRowFound found = responder::CrisisRowFor(text::Text255(c.line));
+    EXPECT_EQ(found.sign, c.sign) << c.line << " answered by " << found.row;
+  }
+  std::string counts;
+  for (const auto& c : cases) {
+    const int rows = responder::CrisisRowCount(c.sign);
+    EXPECT_GE(rows, 5) << c.sign;
+    counts += "  " + std::string(c.sign) + ": " + std::to_string(rows) + "\n";
+  }
+  std::cout << "crisis rows by sign:\n" << counts;
+  EXPECT_EQ(responder::CrisisRowFor("my phone died").row, "");
+  EXPECT_EQ(responder::CrisisRowFor("my phone died").sign, "");
 }
 
 TEST(Crisis, ReplyIsSpelledRightAndPointsToRealHelp) {

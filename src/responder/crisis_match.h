@@ -1,0 +1,389 @@
+// The pattern language of the crisis rows: how a row is written, how the rows are compiled into
+// constant tables while the program is built, and the matcher that tries them over a line.
+//
+// How a line is read. It is cut into words of letters and digits, upper-cased, with apostrophes
+// dropped (I'M and IM, DON'T and DONT are one word) and any other mark or blank between words.
+// Then a table of rows is tried over the words. A row is a list of elements separated by
+// blanks; each element is a choice of alternatives separated by "|":
+//
+//   WORD       that word, or the same word with letters typed more than once (DIEEE, WANNNA);
+//              a word of five letters or more may also lose a doubled letter (KILING), and one
+//              ending in ING its G (DYIN)
+//   WORD*      any word starting so          WORD~   also one letter wrong, missing, extra or
+//   WORD=      exactly that word (OD is no ODD)      swapped, for long words people misspell
+//   A_B        the words A and B in a row    @NAME   any word of the word class NAME
+//   #          a number of 10 or more        $       the end of the line
+//
+// "~N" before an element lets up to N other words come first (N is one digit), so that "I just
+// really want to die" meets the same row as "I want to die"; "?" after an element makes it
+// optional. A row starting "!" is strong: the exclusions cannot excuse it. An entry "-- NAME"
+// is no row: it names the sign the rows after it catch, for the reader and for CrisisRowFor.
+//
+// Exclusions are rows of the same kind for the everyday uses of the same words. A row that
+// matches over words an exclusion also covers does not count, but a match elsewhere in the line
+// still does: "my phone died and I want to die" is answered.
+//
+// The tables hold offsets into one block of text rather than pointers, so that the loader has
+// nothing to relocate in them at start-up; a line is matched on the stack, allocating nothing.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "text/text255.h"
+
+namespace responder {
+
+// Never defined: a call to one of these in a table's compilation stops the build, at a class
+// name no class has, at a row with no element it needs (which the sieve could never pick out),
+// at a gap that is not one digit, or at a row too long for its offsets.
+void UnknownWordClass();
+void RowNeedsNoElement();
+void GapIsNotOneDigit();
+void TableTooLarge();
+
+// A word class as written: its name and its words, separated by blanks, each an alternative of
+// one word as above.
+struct CrisisWordClass {
+  std::string_view name;
+  std::string_view words;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The pieces the compilation and the matcher share.
+
+// Whether a word of five letters or more ends in ING, which people often type without the G.
+constexpr bool DropsItsG(std::string_view word) { return word.size() >= 5 && word.substr(word.size() - 3) == "ING"; }
+
+// A line's words are also kept as a sieve of 512 bits, one set for each word by a hash of its
+// letters with a run of one letter counted once, so that DIEEE and DIE, KILING and KILLING set
+// the same bit. Each element knows the bits its words set; a row is tried only when each of
+// its elements shares a bit with the line's sieve, and rows are found from the line's bits.
+inline constexpr uint32_t kPatternSieveBits = 512;
+inline constexpr int kPatternSieveWords = kPatternSieveBits / 64;
+using PatternSieve = std::array<uint64_t, kPatternSieveWords>;
+inline constexpr uint16_t kAnyWord = 0xFFFF;  // an alternative the sieve cannot rule out
+
+constexpr void Sift(PatternSieve& sieve, uint16_t bit) { sieve[bit / 64] |= uint64_t{1} << (bit % 64); }
+
+// The sieve bit of a word, read up to the first "_" of an alternative.
+constexpr uint16_t SieveBit(std::string_view word) {
+  word = word.substr(0, word.find('_'));
+  if (DropsItsG(word)) word.remove_suffix(1);  // DYIN and DYING alike
+  uint32_t hash = 2166136261u;
+  char last = '\0';
+  for (char c : word) {
+    if (c == last) continue;
+    last = c;
+    hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  }
+  return static_cast<uint16_t>(hash % kPatternSieveBits);
+}
+
+// The sieve bit of an alternative's first word, or kAnyWord for a slip or a prefix allowed, for
+// the end of the line, and for a class (classes are sieved apart).
+constexpr uint16_t SieveBitOf(std::string_view alternative) {
+  const std::string_view first = alternative.substr(0, alternative.find('_'));
+  if (first[0] == '@' || first == "$" || first.back() == '*' || first.back() == '~') return kAnyWord;
+  return SieveBit(first.back() == '=' ? first.substr(0, first.size() - 1) : first);
+}
+
+// One bit for each letter a word can start with, one for digits and one for the end of the line.
+inline constexpr uint32_t kEndBit = uint32_t{1} << 27;
+constexpr uint32_t HeadBit(char c) {
+  if (c >= 'A' && c <= 'Z') return uint32_t{1} << (c - 'A');
+  if ((c >= '0' && c <= '9') || c == '#') return uint32_t{1} << 26;
+  return c == '$' ? kEndBit : 0;
+}
+
+// The next blank-separated token of rest, taken off it.
+constexpr std::string_view NextToken(std::string_view& rest) {
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  const size_t end = rest.find(' ');
+  const std::string_view token = rest.substr(0, end);
+  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+  return token;
+}
+
+// The text of rest up to mark ("|" between alternatives, "_" between an alternative's words),
+// taken off rest with the mark.
+constexpr std::string_view NextPart(std::string_view& rest, char mark) {
+  const size_t at = rest.find(mark);
+  const std::string_view part = rest.substr(0, at);
+  rest.remove_prefix(at == std::string_view::npos ? rest.size() : at + 1);
+  return part;
+}
+
+// Whether an entry of a table names a sign rather than being a row.
+constexpr bool IsSignEntry(std::string_view entry) { return entry.substr(0, 3) == "-- "; }
+
+// ---------------------------------------------------------------------------------------------
+// The compiled tables: plain numbers and one block of text each.
+
+struct PatternSpan {
+  uint32_t offset;  // into the table's text
+  uint16_t length;
+};
+
+struct PatternAlternative {
+  PatternSpan text;  // words joined by "_"; empty for a class
+  int8_t wordClass;  // index of the class, or -1 for words
+};
+
+struct PatternElement {
+  PatternSieve sieve;  // the bits its alternatives' words may set, all of them for any word
+  uint32_t heads;      // the first letters its alternatives can start with, as by HeadBit
+  uint16_t firstAlternative;
+  uint8_t alternatives;
+  uint8_t gap;  // other words that may come before it
+  bool optional;
+};
+
+struct PatternRow {
+  PatternSpan text;  // the row as written
+  uint16_t firstElement;
+  uint8_t elements;
+  uint8_t rarest;  // the needed element with the fewest sieve bits, which rules out most lines
+  uint8_t sign;    // index of the sign entry before it
+  bool strong;     // not excused by the exclusions
+};
+
+struct PatternSizes {
+  size_t rows = 0;
+  size_t elements = 0;
+  size_t alternatives = 0;
+  size_t chars = 0;
+  size_t signs = 0;
+};
+
+template <PatternSizes S>
+struct PatternTable {
+  static constexpr size_t kRowWords = (S.rows + 63) / 64;
+  std::array<PatternRow, S.rows> rows{};
+  std::array<PatternElement, S.elements> elements{};
+  std::array<PatternAlternative, S.alternatives> alternatives{};
+  std::array<PatternSpan, S.signs + 1> signs{};  // the last one empty, for rows before any sign
+  std::array<char, S.chars + 1> text{};
+  // For each sieve bit, the rows whose rarest element holds it, one bit a row: a line's few
+  // bits pick out the rows worth trying without a look at the others.
+  std::array<std::array<uint64_t, kRowWords>, kPatternSieveBits> rowsByBit{};
+};
+
+template <size_t W, size_t Chars, size_t C>
+struct WordClassTable {
+  static constexpr size_t kClasses = C;
+  std::array<PatternSpan, W> words{};
+  std::array<uint16_t, W> bits{};
+  std::array<uint16_t, C + 1> first{};  // class c's words are first[c] to first[c + 1] - 1
+  std::array<char, Chars + 1> text{};
+  std::array<PatternSieve, C> sieves{};  // the bits each class's words may set
+  std::array<uint32_t, C> heads{};       // the first letters each class's words start with
+};
+
+// ---------------------------------------------------------------------------------------------
+// Compilation, during the build.
+
+template <size_t C>
+constexpr int8_t WordClassIndex(const CrisisWordClass (&classes)[C], std::string_view name) {
+  for (size_t c = 0; c < C; ++c) {
+    if (classes[c].name == name) return static_cast<int8_t>(c);
+  }
+  UnknownWordClass();
+  return -1;
+}
+
+constexpr void SiftWord(PatternSieve& sieve, std::string_view alternative) {
+  const uint16_t bit = SieveBitOf(alternative);
+  if (bit == kAnyWord) {
+    for (uint64_t& w : sieve) w = ~uint64_t{0};
+  } else {
+    Sift(sieve, bit);
+  }
+}
+
+constexpr PatternSpan SpanAt(size_t offset, size_t length) {
+  if (offset > UINT32_MAX || length > UINT16_MAX) TableTooLarge();
+  return {static_cast<uint32_t>(offset), static_cast<uint16_t>(length)};
+}
+
+template <size_t C>
+constexpr size_t ClassWordCount(const CrisisWordClass (&classes)[C]) {
+  size_t n = 0;
+  for (const CrisisWordClass& c : classes) {
+    std::string_view rest = c.words;
+    for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) ++n;
+  }
+  return n;
+}
+
+template <size_t C>
+constexpr size_t ClassCharCount(const CrisisWordClass (&classes)[C]) {
+  size_t n = 0;
+  for (const CrisisWordClass& c : classes) n += c.words.size();
+  return n;
+}
+
+template <size_t W, size_t Chars, size_t C>
+constexpr WordClassTable<W, Chars, C> CompileWordClasses(const CrisisWordClass (&classes)[C]) {
+  WordClassTable<W, Chars, C> table;
+  size_t n = 0, chars = 0;
+  for (size_t c = 0; c < C; ++c) {
+    table.first[c] = static_cast<uint16_t>(n);
+    const size_t at = chars;
+    for (char ch : classes[c].words) table.text[chars++] = ch;
+    std::string_view rest = classes[c].words;
+    for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) {
+      table.words[n] = SpanAt(at + static_cast<size_t>(word.data() - classes[c].words.data()), word.size());
+      table.bits[n++] = SieveBitOf(word);
+      SiftWord(table.sieves[c], word);
+      table.heads[c] |= HeadBit(word[0]);
+    }
+  }
+  table.first[C] = static_cast<uint16_t>(n);
+  return table;
+}
+
+template <size_t N>
+constexpr PatternSizes PatternSizesOf(const std::string_view (&entries)[N]) {
+  PatternSizes sizes;
+  for (std::string_view rest : entries) {
+    sizes.chars += rest.size();
+    if (IsSignEntry(rest)) {
+      ++sizes.signs;
+      continue;
+    }
+    ++sizes.rows;
+    for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
+      if (token[0] == '~' || token == "!") continue;
+      ++sizes.elements;
+      for (std::string_view choice = token; !choice.empty(); NextPart(choice, '|')) ++sizes.alternatives;
+    }
+  }
+  return sizes;
+}
+
+template <PatternSizes S, size_t C, size_t N, typename Classes>
+constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], const Classes& compiled,
+                                          const std::string_view (&entries)[N]) {
+  static_assert(C <= 64, "a word's classes are kept in 64 bits");
+  static_assert(S.rows <= UINT16_MAX && S.elements <= UINT16_MAX && S.alternatives <= UINT16_MAX && S.signs < 255);
+  PatternTable<S> table;
+  table.signs[S.signs] = {0, 0};
+  size_t r = 0, e = 0, a = 0, chars = 0, signs = 0;
+  uint8_t sign = static_cast<uint8_t>(S.signs);
+  for (const std::string_view entry : entries) {
+    const size_t at = chars;
+    for (char c : entry) table.text[chars++] = c;
+    if (IsSignEntry(entry)) {
+      table.signs[signs] = SpanAt(at + 3, entry.size() - 3);
+      sign = static_cast<uint8_t>(signs++);
+      continue;
+    }
+    PatternRow& row = table.rows[r];
+    row.text = SpanAt(at, entry.size());
+    row.sign = sign;
+    row.firstElement = static_cast<uint16_t>(e);
+    uint8_t gap = 0;
+    std::string_view rest = entry;
+    for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
+      if (token == "!") {
+        row.strong = true;
+        continue;
+      }
+      if (token[0] == '~') {
+        if (token.size() != 2 || token[1] < '0' || token[1] > '9') GapIsNotOneDigit();
+        gap = static_cast<uint8_t>(token[1] - '0');
+        continue;
+      }
+      PatternElement& element = table.elements[e++];
+      element.gap = gap;
+      gap = 0;
+      element.optional = token.back() == '?';
+      if (element.optional) token.remove_suffix(1);
+      element.firstAlternative = static_cast<uint16_t>(a);
+      for (std::string_view choice = token; !choice.empty();) {
+        const std::string_view text = NextPart(choice, '|');
+        if (text[0] == '@') {
+          const int8_t c = WordClassIndex(classes, text.substr(1));
+          table.alternatives[a++] = {{0, 0}, c};
+          element.heads |= compiled.heads[c];
+          for (int i = 0; i < kPatternSieveWords; ++i) element.sieve[i] |= compiled.sieves[c][i];
+        } else {
+          table.alternatives[a++] = {SpanAt(at + static_cast<size_t>(text.data() - entry.data()), text.size()), -1};
+          element.heads |= HeadBit(text[0]);
+          SiftWord(element.sieve, text);
+        }
+        ++element.alternatives;
+      }
+      ++row.elements;
+    }
+    int fewest = kPatternSieveBits + 1;
+    for (int i = 0; i < row.elements; ++i) {
+      const PatternElement& element = table.elements[row.firstElement + i];
+      int bits = 0;
+      for (uint64_t w : element.sieve) bits += std::popcount(w);
+      if (!element.optional && bits < fewest) {
+        fewest = bits;
+        row.rarest = static_cast<uint8_t>(i);
+      }
+    }
+    if (fewest > static_cast<int>(kPatternSieveBits)) RowNeedsNoElement();
+    const PatternSieve& rarest = table.elements[row.firstElement + row.rarest].sieve;
+    for (int i = 0; i < kPatternSieveWords; ++i) {
+      for (uint64_t bits = rarest[i]; bits != 0; bits &= bits - 1) {
+        table.rowsByBit[i * 64 + std::countr_zero(bits)][r / 64] |= uint64_t{1} << (r % 64);
+      }
+    }
+    ++r;
+  }
+  return table;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The matcher, at run time, over views of the tables made where they are used (made in a
+// function, the addresses are computed in the code and need no relocation).
+
+struct PatternTableView {
+  const PatternRow* rows;
+  int rowCount;
+  int rowWords;
+  const PatternElement* elements;
+  const PatternAlternative* alternatives;
+  const PatternSpan* signs;
+  const uint64_t* rowsByBit;  // rowWords words for each sieve bit
+  const char* text;
+};
+
+struct WordClassView {
+  const PatternSpan* words;
+  const uint16_t* bits;
+  const uint16_t* first;
+  const char* text;
+  int classes;
+};
+
+template <PatternSizes S>
+PatternTableView ViewOf(const PatternTable<S>& table) {
+  return {table.rows.data(),      static_cast<int>(S.rows),  static_cast<int>(table.kRowWords),
+          table.elements.data(),  table.alternatives.data(), table.signs.data(),
+          &table.rowsByBit[0][0], table.text.data()};
+}
+
+template <size_t W, size_t Chars, size_t C>
+WordClassView ViewOf(const WordClassTable<W, Chars, C>& table) {
+  return {table.words.data(), table.bits.data(), table.first.data(), table.text.data(), static_cast<int>(C)};
+}
+
+// The index of the first row of rows that matches line, leaving out matches over words that
+// one of exclusions (which may be null) covers unless the row is strong; -1 when none does.
+int MatchingRow(const text::Text255& line, const PatternTableView& rows, const PatternTableView* exclusions,
+                const WordClassView& classes);
+
+// A row's text as written, and the name of the sign it comes under (empty before any sign).
+std::string_view RowText(const PatternTableView& rows, int row);
+std::string_view RowSign(const PatternTableView& rows, int row);
+
+}  // namespace responder
