@@ -75,7 +75,9 @@ constexpr char MonotonyReplies[][48] = {
 // The length of the first interjection the line starts with, or 0.
 int LeadingInterjection() {
   const std::string_view line = EngineInput.View();
-  for (const std::string_view word : InterjectionWords) {
+  for (const char* spelt : InterjectionWords) {
+    if (line.empty() || line.front() != spelt[0]) continue;  // most fail here, before it is measured
+    const std::string_view word = spelt;
     if (!line.starts_with(word)) continue;
     const std::string_view rest = line.substr(word.size());
     for (const std::string_view ending : InterjectionEndings) {

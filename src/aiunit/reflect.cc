@@ -51,6 +51,7 @@ int ReflectAt(Text255& s, int i) {
   if (!kPatternStarts[static_cast<uint8_t>(s.At(i))]) return 0;
   for (const ReflectionPair& p : ReflectionPairs) {
     if (p.only_in_questions && !QuestionFlag) continue;
+    if (p.pattern[0] != s.At(i)) continue;  // most fail here, before the pattern is measured
     const std::string_view pattern = p.pattern;
     const int m = static_cast<int>(pattern.size());
     if (!StandsAt(s, i, pattern)) continue;
