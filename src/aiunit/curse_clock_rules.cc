@@ -30,6 +30,11 @@ constexpr Reply CurseReplies[] = {
     Say("PLEASE STICK IT IN DRIVE A:"),
 };
 
+// The clock's texts, named here because a table's compilation compares the functions it
+// names, which a sanitizer build can do only for functions defined in the table's own file.
+Text255 Time() { return console::TimeText(); }
+Text255 Date() { return console::DateText(); }
+
 // Writes both lines itself and answers nothing, so the later groups still answer the line.
 Text255 WriteTimeAndDate() {
   console::EngineWriteLine("Time: " + console::TimeText());
@@ -42,13 +47,13 @@ constexpr Rule CurseAndClockTable[] = {
     {{Is("EAT SHIT"), Is("EAT SHIT!"), Is("FUCK OFF"), Is("FUCK OFF!"), Is("FUCK YOU"), Is("FUCK YOU!"),
       Is("SCREW YOU"), Is("SCREW YOU!")},
      Draw(CurseReplies)},
-    {{Is("TIME")}, Answer(Compute("Time: ", console::TimeText))},
-    {{Is("DATE")}, Answer(Compute("Date: ", console::DateText))},
+    {{Is("TIME")}, Answer(Compute("Time: ", Time))},
+    {{Is("DATE")}, Answer(Compute("Date: ", Date))},
     {{Is("TIME AND DATE")}, Answer(Compute("", WriteTimeAndDate))},
 };
 
 }  // namespace
 
-void CurseAndClockRules() { RunRules(CurseAndClockTable); }
+void CurseAndClockRules() { RunRules(TableOf<CurseAndClockTable>()); }
 
 }  // namespace aiunit

@@ -27,11 +27,12 @@ bool RestartRequested = false;
 namespace {
 
 // Each word is tried in three forms, in this order: with a comma and a blank, with a comma,
-// with a blank.
-constexpr std::string_view InterjectionWords[] = {
+// with a blank. The short texts of this file are arrays of characters, not pointers, so that
+// the dynamic loader has nothing to relocate in them.
+constexpr char InterjectionWords[][8] = {
     "NO", "YES", "NOW", "HEY", "GEE", "WOW", "OK", "OH", "PERHAPS", "MAYBE", "THEN",
 };
-constexpr std::string_view InterjectionEndings[] = {", ", ",", " "};
+constexpr char InterjectionEndings[][3] = {", ", ",", " "};
 
 constexpr Reply ShortLineReplies[] = {
     Say("Well, tell me about life."),
@@ -56,8 +57,9 @@ constexpr Reply ShortLineReplies[] = {
     Say("Please get on with it."),
     Silence(70),
 };
+constexpr Rule ShortLineRule[] = {{{Always()}, Draw(ShortLineReplies)}};
 
-constexpr const char* MonotonyReplies[] = {
+constexpr char MonotonyReplies[][48] = {
     "This is getting monotonous.",
     "I'm bored.",
     "Are you bored?",
@@ -73,10 +75,12 @@ constexpr const char* MonotonyReplies[] = {
 // The length of the first interjection the line starts with, or 0.
 int LeadingInterjection() {
   const std::string_view line = EngineInput.View();
-  for (std::string_view word : InterjectionWords) {
+  for (const char* spelt : InterjectionWords) {
+    if (line.empty() || line.front() != spelt[0]) continue;  // most fail here, before it is measured
+    const std::string_view word = spelt;
     if (!line.starts_with(word)) continue;
     const std::string_view rest = line.substr(word.size());
-    for (std::string_view ending : InterjectionEndings) {
+    for (const std::string_view ending : InterjectionEndings) {
       if (rest.starts_with(ending)) return static_cast<int>(word.size() + ending.size());
     }
   }
@@ -147,7 +151,7 @@ void EngineProcess() {
     }
     if (!NormaliseLine()) return;
     if (EngineInput.Length() < 2) {
-      Act(Draw(ShortLineReplies));
+      RunRules(TableOf<ShortLineRule>());
       return;
     }
 

@@ -345,7 +345,7 @@ constexpr Rule MainRuleTable[] = {
 
 }  // namespace
 
-Outcome MainRules() { return RunRules(MainRuleTable); }
+Outcome MainRules() { return RunRules(TableOf<MainRuleTable>()); }
 
 }  // namespace aiunit
 // clang-format on

@@ -17,14 +17,16 @@ bool ExclaimFlag = false;   // the line ended in "!"
 bool QuestionFlag = false;  // the line ended in "?"
 
 // Every pattern ends in one blank; a match replaces the pattern but that blank, which stays.
+// The texts are arrays of characters rather than pointers, which the dynamic loader would
+// relocate at every start.
 struct ReflectionPair {
-  std::string_view pattern;
-  const char* replacement;  // nullptr: "I" or "ME" with even odds
+  char pattern[10];
+  char replacement[9];  // empty: "I" or "ME" with even odds
   bool only_in_questions;
 };
 
 constexpr ReflectionPair ReflectionPairs[] = {
-    {"YOU ARE ", "I AM", false},    {"I AM ", "YOU ARE", false},    {"YOU ", nullptr, false},
+    {"YOU ARE ", "I AM", false},    {"I AM ", "YOU ARE", false},    {"YOU ", "", false},
     {"I ", "YOU", false},           {"ME ", "YOU", false},          {"MINE ", "YOURS", false},
     {"YOUR ", "MY", false},         {"YOURS ", "MINE", false},      {"MY ", "YOUR", false},
     {"YOURSELF ", "MYSELF", false}, {"MYSELF ", "YOURSELF", false}, {"ARE YOU ", "AM I", true},
@@ -34,7 +36,7 @@ constexpr ReflectionPair ReflectionPairs[] = {
 // The bytes some pattern begins with: at any other position no pattern can match.
 constexpr std::array<bool, 256> kPatternStarts = [] {
   std::array<bool, 256> starts{};
-  for (const ReflectionPair& p : ReflectionPairs) starts[static_cast<uint8_t>(p.pattern.front())] = true;
+  for (const ReflectionPair& p : ReflectionPairs) starts[static_cast<uint8_t>(p.pattern[0])] = true;
   return starts;
 }();
 
@@ -49,11 +51,12 @@ int ReflectAt(Text255& s, int i) {
   if (!kPatternStarts[static_cast<uint8_t>(s.At(i))]) return 0;
   for (const ReflectionPair& p : ReflectionPairs) {
     if (p.only_in_questions && !QuestionFlag) continue;
+    if (p.pattern[0] != s.At(i)) continue;  // most fail here, before the pattern is measured
     const std::string_view pattern = p.pattern;
     const int m = static_cast<int>(pattern.size());
     if (!StandsAt(s, i, pattern)) continue;
     const char* replacement = p.replacement;
-    if (replacement == nullptr) replacement = words::Random(2) == 0 ? "I" : "ME";
+    if (replacement[0] == '\0') replacement = words::Random(2) == 0 ? "I" : "ME";
     s = s.Copy(1, i - 1) + replacement + s.From(i + m - 1);
     return m;
   }

@@ -15,9 +15,9 @@ bool BeginsWith(const Text255& line, std::string_view phrase) {
   return phrase.empty() || (line.First() == phrase.front() && line.StartsWith(phrase));
 }
 
-bool Holds(const Trigger& t) {
+bool Holds(const RuleTableView& table, const CompiledTrigger& t) {
   const Text255& line = EngineInput;
-  const std::string_view phrase = t.phrase;
+  const std::string_view phrase(table.text + t.phrase.at, t.phrase.size);
   switch (t.match) {
     case Match::kNone: return false;
     case Match::kIs: return line.Length() == static_cast<int>(phrase.size()) && BeginsWith(line, phrase);
@@ -35,36 +35,37 @@ bool Holds(const Trigger& t) {
   return false;
 }
 
-bool RuleHolds(const Rule& rule) {
+bool RuleHolds(const RuleTableView& table, const CompiledRule& rule) {
   if (!rule.first_bytes.Has(EngineInput.First())) return false;
-  if (rule.when != nullptr && !rule.when()) return false;
-  for (const Trigger& t : rule.triggers) {
-    if (t.match == Match::kNone) break;  // the rest are unused slots too
-    if (Holds(t)) return true;
+  if (rule.when != 0 && !table.conditions[rule.when - 1]()) return false;
+  for (int i = 0; i < rule.triggers; ++i) {
+    if (Holds(table, table.triggers[rule.first_trigger + i])) return true;
   }
   return false;
 }
 
-const Reply& Choose(const Action& action) {
-  if (action.list.empty()) return action.single;
+const CompiledReply& Choose(const RuleTableView& table, const CompiledRule& rule) {
+  const std::span<const CompiledReply> list(table.replies + rule.first_reply, rule.replies);
   int total = 0;
-  for (const Reply& r : action.list) total += r.values;
+  for (const CompiledReply& r : list) total += r.values;
   // A list of one value needs no draw; every other list takes exactly one.
   int value = total > 1 ? DrawNumber(total) : 1;
-  for (const Reply& r : action.list) {
+  for (const CompiledReply& r : list) {
     if (value <= r.values) return r;
     value -= r.values;
   }
-  return action.list.back();
+  return list.back();
 }
 
-Text255 Middle(const Reply& r) {
+std::string_view TextOf(const RuleTableView& table, TextSpan span) { return {table.text + span.at, span.size}; }
+
+Text255 Middle(const RuleTableView& table, const CompiledReply& r) {
   switch (r.source) {
     case Source::kNone: return Text255();
     case Source::kTail: return Tail(r.from);
     case Source::kLine: return LineFrom(r.from);
     case Source::kUserName: return EngineUserName;
-    case Source::kComputed: return r.compute();
+    case Source::kComputed: return table.computes[r.compute - 1]();
   }
   return Text255();
 }
@@ -74,13 +75,29 @@ void CutFront(Text255& s, int n, bool then_blank) {
   if (then_blank && s.First() == ' ') s.Delete(1, 1);
 }
 
-void Rewrite(const Reply& r) {
-  if (r.rewrite != nullptr) {
-    r.rewrite();
+void Rewrite(const RuleTableView& table, const CompiledReply& r) {
+  if (r.rewrite != 0) {
+    table.rewrites[r.rewrite - 1]();
     return;
   }
   CutFront(EngineInput, r.cut, r.then_blank);
   if (r.cut_reflected) CutFront(EngineReflected, r.cut, r.then_blank);
+}
+
+// Carries out the action of a rule that holds.
+Outcome Act(const RuleTableView& table, const CompiledRule& rule) {
+  const CompiledReply& r = Choose(table, rule);
+  switch (r.effect) {
+    case Effect::kAnswer: {
+      Text255 middle = Middle(table, r);
+      EngineReply = TextOf(table, r.before) + middle + TextOf(table, r.after);
+      return Outcome::kAnswered;
+    }
+    case Effect::kRestart: Rewrite(table, r); return Outcome::kRestart;
+    case Effect::kContinue: Rewrite(table, r); return Outcome::kNoRule;
+    case Effect::kPass: return Outcome::kNoRule;
+  }
+  return Outcome::kNoRule;
 }
 
 }  // namespace
@@ -90,25 +107,10 @@ Text255 LineFrom(int k) { return EngineInput.From(k); }
 
 int DrawNumber(int n) { return static_cast<int>(words::Random(static_cast<uint32_t>(n))) + 1; }
 
-Outcome Act(const Action& action) {
-  const Reply& r = Choose(action);
-  switch (r.effect) {
-    case Effect::kAnswer: {
-      Text255 middle = Middle(r);
-      EngineReply = r.before + middle + r.after;
-      return Outcome::kAnswered;
-    }
-    case Effect::kRestart: Rewrite(r); return Outcome::kRestart;
-    case Effect::kContinue: Rewrite(r); return Outcome::kNoRule;
-    case Effect::kPass: return Outcome::kNoRule;
-  }
-  return Outcome::kNoRule;
-}
-
-Outcome RunRules(std::span<const Rule> rules) {
-  for (const Rule& rule : rules) {
-    if (!RuleHolds(rule)) continue;
-    Outcome o = Act(rule.action);
+Outcome RunRules(const RuleTableView& table) {
+  for (const CompiledRule& rule : table.rules) {
+    if (!RuleHolds(table, rule)) continue;
+    Outcome o = Act(table, rule);
     if (o != Outcome::kNoRule) return o;
   }
   return Outcome::kNoRule;

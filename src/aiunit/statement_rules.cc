@@ -341,8 +341,8 @@ constexpr Rule FallbackRules[] = {
 }  // namespace
 
 void StatementRules() {
-  Outcome o = RunRules(StatementRuleTable);
-  if (o == Outcome::kNoRule) o = RunRules(FallbackRules);
+  Outcome o = RunRules(TableOf<StatementRuleTable>());
+  if (o == Outcome::kNoRule) o = RunRules(TableOf<FallbackRules>());
   RestartRequested = o == Outcome::kRestart;
 }
 
