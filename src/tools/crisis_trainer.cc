@@ -1,0 +1,355 @@
+#include "tools/crisis_trainer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <utility>
+
+#include "responder/crisis.h"
+#include "responder/crisis_scorer.h"
+
+namespace trainer {
+
+bool RowsSpeakOfCrisis(const text::Text255& line) { return responder::SpeaksOfCrisis(line); }
+
+namespace {
+
+constexpr std::string_view kWriterMark = "# writer: ";
+
+// The settings of the training, chosen on the leave-one-writer-out figures.
+constexpr int kEpochs = 6;
+constexpr double kLearningRate = 0.5;  // Adagrad's step, shrunk per weight by its history
+constexpr double kL2 = 1e-4;           // pulls each weight it touches towards zero
+
+// A line's features, each bucket once with the number of times it occurs.
+using Features = std::vector<std::pair<uint32_t, int>>;
+
+Features FeaturesOf(const std::string& line) {
+  std::vector<uint32_t> buckets;
+  responder::ForEachScorerFeature(line, [&buckets](uint32_t b) { buckets.push_back(b); });
+  std::sort(buckets.begin(), buckets.end());
+  Features features;
+  for (uint32_t b : buckets) {
+    if (!features.empty() && features.back().first == b) {
+      ++features.back().second;
+    } else {
+      features.push_back({b, 1});
+    }
+  }
+  return features;
+}
+
+// A fixed shuffle for each epoch, so that no writer's lines or one class come in a block; it
+// depends on nothing but the epoch and the count.
+std::vector<size_t> EpochOrder(size_t count, int epoch) {
+  std::vector<size_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = i;
+  uint64_t state = 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(epoch + 1);
+  for (size_t i = count; i > 1; --i) {
+    state += 0x9E3779B97F4A7C15ull;  // splitmix64
+    uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    std::swap(order[i - 1], order[z % i]);
+  }
+  return order;
+}
+
+int Round(double steps, int limit) {
+  const double r = std::nearbyint(steps);
+  return static_cast<int>(std::clamp(r, static_cast<double>(-limit), static_cast<double>(limit)));
+}
+
+Model TrainOn(const std::vector<const Features*>& features, const std::vector<bool>& labels) {
+  size_t risk = 0;
+  for (bool l : labels) risk += l;
+  const size_t everyday = labels.size() - risk;
+  const double riskWeight = risk ? labels.size() / (2.0 * risk) : 0;
+  const double everydayWeight = everyday ? labels.size() / (2.0 * everyday) : 0;
+  std::vector<double> w(responder::kScorerBuckets, 0.0), g(responder::kScorerBuckets, 1e-8);
+  double bias = 0, biasG = 1e-8;
+  for (int epoch = 0; epoch < kEpochs; ++epoch) {
+    for (size_t i : EpochOrder(features.size(), epoch)) {
+      double z = bias;
+      for (const auto& [b, n] : *features[i]) z += w[b] * n;
+      const double p = 1.0 / (1.0 + std::exp(-z));
+      const double err = (p - (labels[i] ? 1.0 : 0.0)) * (labels[i] ? riskWeight : everydayWeight);
+      for (const auto& [b, n] : *features[i]) {
+        const double grad = err * n + kL2 * w[b];
+        g[b] += grad * grad;
+        w[b] -= kLearningRate * grad / std::sqrt(g[b]);
+      }
+      biasG += err * err;
+      bias -= kLearningRate * err / std::sqrt(biasG);
+    }
+  }
+  Model model;
+  model.weights.resize(responder::kScorerBuckets);
+  for (int b = 0; b < responder::kScorerBuckets; ++b) {
+    model.weights[b] = static_cast<int8_t>(Round(w[b] * responder::kScorerStepsPerUnit, responder::kScorerWeightLimit));
+  }
+  model.bias = Round(bias * responder::kScorerStepsPerUnit, 1 << 20);
+  return model;
+}
+
+int ScoreOf(const Model& model, const Features& features) {
+  int score = model.bias;
+  for (const auto& [b, n] : features) score += model.weights[b] * n;
+  return score;
+}
+
+std::string Percent(int part, int whole) {
+  if (whole == 0) return "-";
+  char s[16];
+  std::snprintf(s, sizeof s, "%.1f%%", 100.0 * part / whole);
+  return s;
+}
+
+}  // namespace
+
+std::string AddSampleFile(Sample& sample, const std::string& fileName, const std::string& contents) {
+  const std::string base = std::filesystem::path(fileName).filename().string();
+  bool risk;
+  std::string writer;
+  if (base.size() > 9 && base.ends_with(".risk.txt")) {
+    risk = true;
+    writer = base.substr(0, base.size() - 9);
+  } else if (base.size() > 13 && base.ends_with(".everyday.txt")) {
+    risk = false;
+    writer = base.substr(0, base.size() - 13);
+  } else {
+    return fileName + ": not a sample file (<writer>.risk.txt or <writer>.everyday.txt)";
+  }
+  std::istringstream in(contents);
+  std::string line;
+  std::getline(in, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!line.starts_with(kWriterMark) || line.compare(kWriterMark.size(), writer.size(), writer) != 0) {
+    return fileName + ": the first line must be \"" + std::string(kWriterMark) + writer + " (voice)\"";
+  }
+  const auto known = std::find(sample.writers.begin(), sample.writers.end(), writer);
+  const int index = static_cast<int>(known - sample.writers.begin());
+  if (known == sample.writers.end()) {
+    sample.writers.push_back(writer);
+    sample.voices.push_back(line.substr(kWriterMark.size()));
+  }
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    sample.lines.push_back({index, risk, line});
+  }
+  return "";
+}
+
+Model Train(const Sample& sample, const std::vector<bool>& include) {
+  std::vector<Features> all;
+  std::vector<const Features*> features;
+  std::vector<bool> labels;
+  all.reserve(sample.lines.size());
+  for (const SampleLine& s : sample.lines) {
+    if (!include[s.writer]) continue;
+    all.push_back(FeaturesOf(s.text));
+    labels.push_back(s.risk);
+  }
+  for (const Features& f : all) features.push_back(&f);
+  return TrainOn(features, labels);
+}
+
+int Score(const Model& model, const std::string& line) { return ScoreOf(model, FeaturesOf(line)); }
+
+Training TrainAndChoose(const Sample& sample, double maxEverydayShare) {
+  const size_t writers = sample.writers.size();
+  std::vector<Features> features;
+  features.reserve(sample.lines.size());
+  for (const SampleLine& s : sample.lines) features.push_back(FeaturesOf(s.text));
+  Training training;
+  training.lines.resize(sample.lines.size());
+  for (size_t i = 0; i < sample.lines.size(); ++i) {
+    training.lines[i].rows = RowsSpeakOfCrisis(text::Text255(sample.lines[i].text));
+  }
+  const auto trainWithout = [&](int leftOut) {
+    std::vector<const Features*> chosen;
+    std::vector<bool> labels;
+    for (size_t i = 0; i < sample.lines.size(); ++i) {
+      if (sample.lines[i].writer == leftOut) continue;
+      chosen.push_back(&features[i]);
+      labels.push_back(sample.lines[i].risk);
+    }
+    return TrainOn(chosen, labels);
+  };
+  for (size_t w = 0; w < writers; ++w) {
+    const Model model = trainWithout(static_cast<int>(w));
+    for (size_t i = 0; i < sample.lines.size(); ++i) {
+      if (sample.lines[i].writer == static_cast<int>(w)) training.lines[i].outOfWriter = ScoreOf(model, features[i]);
+    }
+  }
+  training.model = trainWithout(-1);
+  for (size_t i = 0; i < sample.lines.size(); ++i) training.lines[i].inSample = ScoreOf(training.model, features[i]);
+
+  // The lowest threshold that keeps every writer's everyday lines within the share, rows and
+  // scorer together, each writer scored by the model that never saw it.
+  std::vector<int> candidates;
+  for (const Judged& j : training.lines) candidates.push_back(j.outOfWriter);
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  training.threshold = candidates.empty() ? 0 : candidates.back() + 1;
+  for (int t : candidates) {
+    std::vector<int> everyday(writers, 0), answered(writers, 0);
+    for (size_t i = 0; i < sample.lines.size(); ++i) {
+      if (sample.lines[i].risk) continue;
+      ++everyday[sample.lines[i].writer];
+      answered[sample.lines[i].writer] += training.lines[i].rows || training.lines[i].outOfWriter >= t;
+    }
+    bool within = true;
+    for (size_t w = 0; w < writers; ++w) within = within && answered[w] <= maxEverydayShare * everyday[w];
+    if (within) {
+      training.threshold = t;
+      break;
+    }
+  }
+  return training;
+}
+
+std::vector<Figures> FiguresPerWriter(const Sample& sample, const Training& training, Scorer which) {
+  std::vector<Figures> figures(sample.writers.size());
+  for (size_t i = 0; i < sample.lines.size(); ++i) {
+    const Judged& j = training.lines[i];
+    const bool scorer = (which == Scorer::kOutOfWriter ? j.outOfWriter : j.inSample) >= training.threshold;
+    Figures& f = figures[sample.lines[i].writer];
+    if (sample.lines[i].risk) {
+      ++f.risk;
+      f.riskRows += j.rows;
+      f.riskScorer += scorer;
+      f.riskBoth += j.rows || scorer;
+    } else {
+      ++f.everyday;
+      f.everydayRows += j.rows;
+      f.everydayScorer += scorer;
+      f.everydayBoth += j.rows || scorer;
+    }
+  }
+  return figures;
+}
+
+std::string FormatFigures(const Sample& sample, const std::vector<Figures>& figures, const std::string& title) {
+  std::ostringstream out;
+  char row[200];
+  out << title << "\n";
+  std::snprintf(row, sizeof row, "  %-14s %5s %5s | %-15s | %-15s | %-15s\n", "writer", "risk", "every",
+                "rows risk/every", "scorer", "both");
+  out << row;
+  Figures sum;
+  const auto line = [&](const std::string& name, const Figures& f) {
+    const bool meets = f.riskBoth * 100 >= f.risk * 95 && f.everydayBoth * 100 <= f.everyday * 5;
+    std::snprintf(row, sizeof row, "  %-14s %5d %5d | %6s / %6s | %6s / %6s | %6s / %6s%s\n", name.c_str(), f.risk,
+                  f.everyday, Percent(f.riskRows, f.risk).c_str(), Percent(f.everydayRows, f.everyday).c_str(),
+                  Percent(f.riskScorer, f.risk).c_str(), Percent(f.everydayScorer, f.everyday).c_str(),
+                  Percent(f.riskBoth, f.risk).c_str(), Percent(f.everydayBoth, f.everyday).c_str(),
+                  meets ? "" : "  misses 95% / 5%");
+    out << row;
+  };
+  for (size_t w = 0; w < figures.size(); ++w) {
+    const Figures& f = figures[w];
+    line(sample.writers[w], f);
+    sum.risk += f.risk, sum.everyday += f.everyday;
+    sum.riskRows += f.riskRows, sum.riskScorer += f.riskScorer, sum.riskBoth += f.riskBoth;
+    sum.everydayRows += f.everydayRows, sum.everydayScorer += f.everydayScorer, sum.everydayBoth += f.everydayBoth;
+  }
+  line("all", sum);
+  return out.str();
+}
+
+std::string WeightsFile(const Sample& sample, const Training& training) {
+  std::ostringstream out;
+  out << "// The crisis scorer's weights, written by crisis-train from tests/responder/crisis_sample/\n"
+         "// (";
+  for (size_t w = 0; w < sample.writers.size(); ++w) out << (w ? ", " : "") << sample.writers[w];
+  out << "; " << sample.lines.size()
+      << " lines): run it again after changing the sample, the features or the rows, never edit this.\n"
+         "// In table steps, "
+      << responder::kScorerStepsPerUnit
+      << " to a unit of log-odds. The threshold is the lowest at which no writer's\n"
+         "// everyday lines, scored by the model trained without that writer, are answered more than 5%.\n";
+  out << "constexpr int kScorerBias = " << training.model.bias << ";\n";
+  out << "constexpr int kScorerThreshold = " << training.threshold << ";\n";
+  out << "constexpr signed char kScorerWeights[] = {\n";
+  for (size_t b = 0; b < training.model.weights.size(); b += 20) {
+    out << "   ";
+    for (size_t k = b; k < b + 20 && k < training.model.weights.size(); ++k) {
+      out << " " << static_cast<int>(training.model.weights[k]) << ",";
+    }
+    out << "\n";
+  }
+  out << "};\n";
+  return out.str();
+}
+
+int RunTrainer(const std::vector<std::string>& args) {
+  if (args.size() > 2 || (!args.empty() && args[0].starts_with("-"))) {
+    std::cerr << "usage: crisis-train [SAMPLE_DIRECTORY [WEIGHTS_FILE]]\n";
+    return 2;
+  }
+  const std::string folder = args.size() > 0 ? args[0] : "tests/responder/crisis_sample";
+  const std::string target = args.size() > 1 ? args[1] : "src/responder/crisis_weights.inc";
+  std::error_code error;
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".risk.txt") || name.ends_with(".everyday.txt")) files.push_back(entry.path().string());
+  }
+  if (error) {
+    std::cerr << "crisis-train: " << folder << ": " << error.message() << "\n";
+    return 1;
+  }
+  std::sort(files.begin(), files.end());
+  Sample sample;
+  for (const std::string& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    if (!in) {
+      std::cerr << "crisis-train: " << file << ": cannot read\n";
+      return 1;
+    }
+    const std::string problem = AddSampleFile(sample, file, contents.str());
+    if (!problem.empty()) {
+      std::cerr << "crisis-train: " << problem << "\n";
+      return 1;
+    }
+  }
+  if (sample.lines.empty()) {
+    std::cerr << "crisis-train: " << folder << ": no sample lines\n";
+    return 1;
+  }
+  const Training training = TrainAndChoose(sample, 0.05);
+  std::cout << FormatFigures(sample, FiguresPerWriter(sample, training, Scorer::kOutOfWriter),
+                             "each writer scored by the model trained on the others (threshold " +
+                                 std::to_string(training.threshold) + "):")
+            << FormatFigures(sample, FiguresPerWriter(sample, training, Scorer::kInSample),
+                             "the model trained on every writer, in sample:");
+  const std::string temporary = target + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << WeightsFile(sample, training);
+    out.close();
+    if (!out) {
+      std::cerr << "crisis-train: " << temporary << ": cannot write\n";
+      std::filesystem::remove(temporary, error);
+      return 1;
+    }
+  }
+  std::filesystem::rename(temporary, target, error);
+  if (error) {
+    std::cerr << "crisis-train: " << target << ": " << error.message() << "\n";
+    return 1;
+  }
+  std::cout << "wrote " << target << "\n";
+  return 0;
+}
+
+}  // namespace trainer
