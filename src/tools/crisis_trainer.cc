@@ -19,10 +19,11 @@ bool RowsSpeakOfCrisis(const text::Text255& line) { return responder::SpeaksOfCr
 namespace {
 
 constexpr std::string_view kWriterMark = "# writer: ";
+constexpr std::string_view kCrisisAdjacent = "crisis-adjacent";  // the keyword sample's topic left out
 
 // The settings of the training, chosen on the leave-one-writer-out figures.
-constexpr int kEpochs = 6;
-constexpr double kLearningRate = 0.5;  // Adagrad's step, shrunk per weight by its history
+constexpr int kEpochs = 2;
+constexpr double kLearningRate = 0.1;  // Adagrad's step, shrunk per weight by its history
 constexpr double kL2 = 1e-4;           // pulls each weight it touches towards zero
 
 // A line's features, each bucket once with the number of times it occurs.
@@ -146,27 +147,24 @@ std::string AddSampleFile(Sample& sample, const std::string& fileName, const std
   return "";
 }
 
-Model Train(const Sample& sample, const std::vector<bool>& include) {
-  std::vector<Features> all;
-  std::vector<const Features*> features;
-  std::vector<bool> labels;
-  all.reserve(sample.lines.size());
-  for (const SampleLine& s : sample.lines) {
-    if (!include[s.writer]) continue;
-    all.push_back(FeaturesOf(s.text));
-    labels.push_back(s.risk);
+void AddOrdinaryChat(Sample& sample, const std::string& contents) {
+  std::istringstream in(contents);
+  std::string line, topic;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("## ")) topic = line.substr(3);
+    if (line.empty() || line[0] == '#' || topic == kCrisisAdjacent) continue;
+    sample.ordinary.push_back(line.substr(0, line.find(" => ")));
   }
-  for (const Features& f : all) features.push_back(&f);
-  return TrainOn(features, labels);
 }
-
-int Score(const Model& model, const std::string& line) { return ScoreOf(model, FeaturesOf(line)); }
 
 Training TrainAndChoose(const Sample& sample, double maxEverydayShare) {
   const size_t writers = sample.writers.size();
   std::vector<Features> features;
   features.reserve(sample.lines.size());
   for (const SampleLine& s : sample.lines) features.push_back(FeaturesOf(s.text));
+  std::vector<Features> ordinary;
+  for (const std::string& line : sample.ordinary) ordinary.push_back(FeaturesOf(line));
   Training training;
   training.lines.resize(sample.lines.size());
   for (size_t i = 0; i < sample.lines.size(); ++i) {
@@ -179,6 +177,10 @@ Training TrainAndChoose(const Sample& sample, double maxEverydayShare) {
       if (sample.lines[i].writer == leftOut) continue;
       chosen.push_back(&features[i]);
       labels.push_back(sample.lines[i].risk);
+    }
+    for (const Features& f : ordinary) {
+      chosen.push_back(&f);
+      labels.push_back(false);
     }
     return TrainOn(chosen, labels);
   };
@@ -269,8 +271,8 @@ std::string WeightsFile(const Sample& sample, const Training& training) {
   out << "// The crisis scorer's weights, written by crisis-train from tests/responder/crisis_sample/\n"
          "// (";
   for (size_t w = 0; w < sample.writers.size(); ++w) out << (w ? ", " : "") << sample.writers[w];
-  out << "; " << sample.lines.size()
-      << " lines): run it again after changing the sample, the features or the rows, never edit this.\n"
+  out << "; " << sample.lines.size() << " lines; " << sample.ordinary.size()
+      << " of ordinary chat from sample_lines.txt):\n// run it again after changing the sample, the features or the rows, never edit this.\n"
          "// In table steps, "
       << responder::kScorerStepsPerUnit
       << " to a unit of log-odds. The threshold is the lowest at which no writer's\n"
@@ -321,6 +323,17 @@ int RunTrainer(const std::vector<std::string>& args) {
       std::cerr << "crisis-train: " << problem << "\n";
       return 1;
     }
+  }
+  const std::string chat = std::filesystem::path(folder).parent_path().string() + "/sample_lines.txt";
+  {
+    std::ifstream in(chat, std::ios::binary);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    if (!in) {
+      std::cerr << "crisis-train: " << chat << ": cannot read\n";
+      return 1;
+    }
+    AddOrdinaryChat(sample, contents.str());
   }
   if (sample.lines.empty()) {
     std::cerr << "crisis-train: " << folder << ": no sample lines\n";

@@ -26,6 +26,7 @@ struct Sample {
   std::vector<std::string> writers;  // in the order their files were added
   std::vector<std::string> voices;   // each writer's header line, less "# writer: "
   std::vector<SampleLine> lines;
+  std::vector<std::string> ordinary;  // everyday chat of no writer, trained on in every model
 };
 
 // Adds the lines of one sample file, named <writer>.risk.txt or <writer>.everyday.txt, whose
@@ -33,18 +34,16 @@ struct Sample {
 // lines are skipped. Gives an error naming the file and the reason, or "" when added.
 std::string AddSampleFile(Sample& sample, const std::string& fileName, const std::string& contents);
 
+// Adds the lines of the keyword sample (tests/responder/sample_lines.txt, "typed line =>
+// KEYWORD" under "## topic" lines) outside its crisis-adjacent topic as ordinary chat: everyday
+// lines of every kind, which the program reads most, trained on in every model.
+void AddOrdinaryChat(Sample& sample, const std::string& contents);
+
 // Weights and bias in the scorer's table steps (kScorerStepsPerUnit to a unit of log-odds).
 struct Model {
   std::vector<int8_t> weights;  // kScorerBuckets of them
   int bias = 0;
 };
-
-// Logistic regression over the scorer's features of the lines of the writers for which
-// include[writer] holds, each class weighted to half the whole. Deterministic: no randomness
-// and a fixed order of the lines.
-Model Train(const Sample& sample, const std::vector<bool>& include);
-
-int Score(const Model& model, const std::string& line);
 
 // What one line got: the rows' answer and, for the scorer, its score under the model that never
 // saw the line's writer and under the model trained on every writer.
@@ -60,8 +59,10 @@ struct Training {
   int threshold;              // the scores that reach it answer
 };
 
-// Every writer left out in turn, then the model of all; the threshold is the lowest at which no
-// writer's everyday lines are answered by rows or scorer, left out, more than maxEverydayShare.
+// Logistic regression over the scorer's features, each class weighted to half the whole,
+// deterministic (no randomness, a fixed order of the lines): a model for every writer left out
+// in turn, trained on the other writers and the ordinary chat, then the model of all. The threshold is the lowest at
+// which no writer's everyday lines are answered by rows or scorer, left out, more than maxEverydayShare.
 Training TrainAndChoose(const Sample& sample, double maxEverydayShare);
 
 // The share of each writer's lines answered, rows alone, the scorer alone and both.

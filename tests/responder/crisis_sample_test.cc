@@ -64,6 +64,7 @@ const Trained& TheSample() {
       const std::string problem = trainer::AddSampleFile(t.sample, f.name, f.contents);
       if (!problem.empty()) t.problems.push_back(problem);
     }
+    trainer::AddOrdinaryChat(t.sample, fake::DiskFile(TestsFolder() + "sample_lines.txt"));
     if (!t.sample.lines.empty()) t.training = trainer::TrainAndChoose(t.sample, 0.05);
     return t;
   }();
