@@ -291,6 +291,23 @@ std::string WeightsFile(const Sample& sample, const Training& training) {
   return out.str();
 }
 
+namespace {
+
+// The whole file into contents, or false after saying on standard error that it cannot be read.
+bool ReadWhole(const std::string& path, std::string& contents) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  if (!in) {
+    std::cerr << "crisis-train: " << path << ": cannot read\n";
+    return false;
+  }
+  contents = bytes.str();
+  return true;
+}
+
+}  // namespace
+
 int RunTrainer(const std::vector<std::string>& args) {
   if (args.size() > 2 || (!args.empty() && args[0].starts_with("-"))) {
     std::cerr << "usage: crisis-train [SAMPLE_DIRECTORY [WEIGHTS_FILE]]\n";
@@ -310,35 +327,23 @@ int RunTrainer(const std::vector<std::string>& args) {
   }
   std::sort(files.begin(), files.end());
   Sample sample;
+  std::string contents;
   for (const std::string& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream contents;
-    contents << in.rdbuf();
-    if (!in) {
-      std::cerr << "crisis-train: " << file << ": cannot read\n";
-      return 1;
-    }
-    const std::string problem = AddSampleFile(sample, file, contents.str());
+    if (!ReadWhole(file, contents)) return 1;
+    const std::string problem = AddSampleFile(sample, file, contents);
     if (!problem.empty()) {
       std::cerr << "crisis-train: " << problem << "\n";
       return 1;
     }
   }
-  const std::string chat = std::filesystem::path(folder).parent_path().string() + "/sample_lines.txt";
-  {
-    std::ifstream in(chat, std::ios::binary);
-    std::stringstream contents;
-    contents << in.rdbuf();
-    if (!in) {
-      std::cerr << "crisis-train: " << chat << ": cannot read\n";
-      return 1;
-    }
-    AddOrdinaryChat(sample, contents.str());
-  }
   if (sample.lines.empty()) {
     std::cerr << "crisis-train: " << folder << ": no sample lines\n";
     return 1;
   }
+  // The keyword sample lives beside the crisis sample's folder.
+  const std::string chat = (std::filesystem::path(folder) / ".." / "sample_lines.txt").lexically_normal().string();
+  if (!ReadWhole(chat, contents)) return 1;
+  AddOrdinaryChat(sample, contents);
   const Training training = TrainAndChoose(sample, 0.05);
   std::cout << FormatFigures(sample, FiguresPerWriter(sample, training, Scorer::kOutOfWriter),
                              "each writer scored by the model trained on the others (threshold " +
