@@ -194,21 +194,25 @@ Training TrainAndChoose(const Sample& sample, double maxEverydayShare) {
   for (size_t i = 0; i < sample.lines.size(); ++i) training.lines[i].inSample = ScoreOf(training.model, features[i]);
 
   // The lowest threshold that keeps every writer's everyday lines within the share, rows and
-  // scorer together, each writer scored by the model that never saw it.
+  // scorer together, each writer scored by the model that never saw it. Where the rows alone
+  // already pass the share, the scorer may add no line of its own.
   std::vector<int> candidates;
   for (const Judged& j : training.lines) candidates.push_back(j.outOfWriter);
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
   training.threshold = candidates.empty() ? 0 : candidates.back() + 1;
   for (int t : candidates) {
-    std::vector<int> everyday(writers, 0), answered(writers, 0);
+    std::vector<int> everyday(writers, 0), rows(writers, 0), answered(writers, 0);
     for (size_t i = 0; i < sample.lines.size(); ++i) {
       if (sample.lines[i].risk) continue;
       ++everyday[sample.lines[i].writer];
+      rows[sample.lines[i].writer] += training.lines[i].rows;
       answered[sample.lines[i].writer] += training.lines[i].rows || training.lines[i].outOfWriter >= t;
     }
     bool within = true;
-    for (size_t w = 0; w < writers; ++w) within = within && answered[w] <= maxEverydayShare * everyday[w];
+    for (size_t w = 0; w < writers; ++w) {
+      within = within && answered[w] <= std::max<double>(maxEverydayShare * everyday[w], rows[w]);
+    }
     if (within) {
       training.threshold = t;
       break;

@@ -62,7 +62,8 @@ struct Training {
 // Logistic regression over the scorer's features, each class weighted to half the whole,
 // deterministic (no randomness, a fixed order of the lines): a model for every writer left out
 // in turn, trained on the other writers and the ordinary chat, then the model of all. The threshold is the lowest at
-// which no writer's everyday lines are answered by rows or scorer, left out, more than maxEverydayShare.
+// which no writer's everyday lines are answered by rows or scorer, left out, more than
+// maxEverydayShare, nor any more than by the rows alone for a writer the rows already put past it.
 Training TrainAndChoose(const Sample& sample, double maxEverydayShare);
 
 // The share of each writer's lines answered, rows alone, the scorer alone and both.

@@ -64,6 +64,8 @@ TEST(CrisisTrainer, ChoosesTheLowestThresholdThatKeepsEachWriterWithinTheShare) 
       risk += words[(i + w) % 3] + " " + words[(i * 5 + w) % 8] + " " + std::to_string(i) + "\n";
       everyday += words[5 + (i + w) % 3] + " " + words[(i * 3 + w) % 8] + " x" + std::to_string(i) + "\n";
     }
+    // One everyday line of the first writer is one the rows answer: there the scorer may add none.
+    if (w == 0) everyday += "i want to die\n";
     const std::string name = "w" + std::to_string(w);
     ASSERT_EQ(trainer::AddSampleFile(sample, name + ".risk.txt", risk), "");
     ASSERT_EQ(trainer::AddSampleFile(sample, name + ".everyday.txt", everyday), "");
@@ -72,14 +74,15 @@ TEST(CrisisTrainer, ChoosesTheLowestThresholdThatKeepsEachWriterWithinTheShare) 
     const trainer::Training training = trainer::TrainAndChoose(sample, share);
     ASSERT_EQ(training.lines.size(), sample.lines.size());
     const auto within = [&](int threshold) {
-      std::vector<int> lines(3), answered(3);
+      std::vector<int> lines(3), rows(3), answered(3);
       for (size_t i = 0; i < sample.lines.size(); ++i) {
         if (sample.lines[i].risk) continue;
         ++lines[sample.lines[i].writer];
+        rows[sample.lines[i].writer] += training.lines[i].rows;
         answered[sample.lines[i].writer] += training.lines[i].rows || training.lines[i].outOfWriter >= threshold;
       }
       for (int w = 0; w < 3; ++w) {
-        if (answered[w] > share * lines[w]) return false;
+        if (answered[w] > std::max<double>(share * lines[w], rows[w])) return false;
       }
       return true;
     };
@@ -95,6 +98,8 @@ TEST(CrisisTrainer, ChoosesTheLowestThresholdThatKeepsEachWriterWithinTheShare) 
     EXPECT_FALSE(within(below)) << "share " << share;
     const auto figures = trainer::FiguresPerWriter(sample, training, trainer::Scorer::kOutOfWriter);
     ASSERT_EQ(figures.size(), 3u);
+    EXPECT_EQ(figures[0].everyday, 13);
+    EXPECT_EQ(figures[0].everydayRows, 1);
     EXPECT_EQ(figures[1].risk, 12);
     EXPECT_EQ(figures[1].everyday, 12);
   }
