@@ -16,7 +16,7 @@ inline constexpr int kScorerBuckets = 1 << 14;
 // The largest weight a bucket can hold either way, and how many steps of the table make one
 // unit of the model's log-odds: the trainer rounds its weights to these steps.
 inline constexpr int kScorerWeightLimit = 127;
-inline constexpr int kScorerStepsPerUnit = 16;
+inline constexpr int kScorerStepsPerUnit = 64;
 
 namespace scorer_detail {
 
