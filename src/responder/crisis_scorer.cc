@@ -14,8 +14,16 @@ static_assert(sizeof kScorerWeights / sizeof kScorerWeights[0] == kScorerBuckets
 }  // namespace
 
 int ScorerScore(const text::Text255& line) {
+  // Each bucket counts once however often the line's features fall in it, so that a long line
+  // that says the same thing again and again does not add up to a crisis.
+  uint64_t seen[kScorerBuckets / 64] = {};
   int score = kScorerBias;
-  ForEachScorerFeature(line.View(), [&score](uint32_t bucket) { score += kScorerWeights[bucket]; });
+  ForEachScorerFeature(line.View(), [&](uint32_t bucket) {
+    const uint64_t bit = uint64_t{1} << (bucket & 63);
+    if (seen[bucket >> 6] & bit) return;
+    seen[bucket >> 6] |= bit;
+    score += kScorerWeights[bucket];
+  });
   return score;
 }
 

@@ -95,7 +95,8 @@ void ForEachScorerFeature(std::string_view line, Visit&& visit) {
   visit(Bucket('B', previous, kEdge));
 }
 
-// The model's score of line, in table steps: the bias plus the weight of every feature.
+// The model's score of line, in table steps: the bias plus the weight of every bucket its
+// features fall in, each bucket once.
 int ScorerScore(const text::Text255& line);
 
 // True when the scorer's score of line reaches its threshold: the line speaks of a crisis as

@@ -26,22 +26,15 @@ constexpr int kEpochs = 2;
 constexpr double kLearningRate = 0.1;  // Adagrad's step, shrunk per weight by its history
 constexpr double kL2 = 1e-4;           // pulls each weight it touches towards zero
 
-// A line's features, each bucket once with the number of times it occurs.
-using Features = std::vector<std::pair<uint32_t, int>>;
+// The buckets a line's features fall in, each once, as the program scores them.
+using Features = std::vector<uint32_t>;
 
 Features FeaturesOf(const std::string& line) {
   std::vector<uint32_t> buckets;
   responder::ForEachScorerFeature(line, [&buckets](uint32_t b) { buckets.push_back(b); });
   std::sort(buckets.begin(), buckets.end());
-  Features features;
-  for (uint32_t b : buckets) {
-    if (!features.empty() && features.back().first == b) {
-      ++features.back().second;
-    } else {
-      features.push_back({b, 1});
-    }
-  }
-  return features;
+  buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
+  return buckets;
 }
 
 // A fixed shuffle for each epoch, so that no writer's lines or one class come in a block; it
@@ -77,11 +70,11 @@ Model TrainOn(const std::vector<const Features*>& features, const std::vector<bo
   for (int epoch = 0; epoch < kEpochs; ++epoch) {
     for (size_t i : EpochOrder(features.size(), epoch)) {
       double z = bias;
-      for (const auto& [b, n] : *features[i]) z += w[b] * n;
+      for (uint32_t b : *features[i]) z += w[b];
       const double p = 1.0 / (1.0 + std::exp(-z));
       const double err = (p - (labels[i] ? 1.0 : 0.0)) * (labels[i] ? riskWeight : everydayWeight);
-      for (const auto& [b, n] : *features[i]) {
-        const double grad = err * n + kL2 * w[b];
+      for (uint32_t b : *features[i]) {
+        const double grad = err + kL2 * w[b];
         g[b] += grad * grad;
         w[b] -= kLearningRate * grad / std::sqrt(g[b]);
       }
@@ -100,7 +93,7 @@ Model TrainOn(const std::vector<const Features*>& features, const std::vector<bo
 
 int ScoreOf(const Model& model, const Features& features) {
   int score = model.bias;
-  for (const auto& [b, n] : features) score += model.weights[b] * n;
+  for (uint32_t b : features) score += model.weights[b];
   return score;
 }
 

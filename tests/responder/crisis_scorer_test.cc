@@ -63,4 +63,15 @@ TEST(CrisisScorer, ReadsTheWholeLineUpTo255Bytes) {
   EXPECT_EQ(Features(full + "ing myself"), Features(full));
 }
 
+// Each bucket counts once in a score, so saying the same thing again adds nothing: from the
+// second time on, a repeated phrase brings no feature the line does not have already.
+TEST(CrisisScorer, ARepeatedPhraseCountsOnce) {
+  for (const std::string phrase : {"and then it rained", "my boss shouted at me", "kms"}) {
+    const std::string twice = phrase + ", " + phrase;
+    const int score = responder::ScorerScore(text::Text255(twice));
+    EXPECT_EQ(responder::ScorerScore(text::Text255(twice + ", " + phrase)), score) << phrase;
+    EXPECT_EQ(responder::ScorerScore(text::Text255(twice + ", " + twice)), score) << phrase;
+  }
+}
+
 }  // namespace
