@@ -22,8 +22,8 @@ constexpr std::string_view kWriterMark = "# writer: ";
 constexpr std::string_view kCrisisAdjacent = "crisis-adjacent";  // the keyword sample's topic left out
 
 // The settings of the training, chosen on the leave-one-writer-out figures.
-constexpr int kEpochs = 2;
-constexpr double kLearningRate = 0.1;  // Adagrad's step, shrunk per weight by its history
+constexpr int kEpochs = 5;
+constexpr double kLearningRate = 0.3;  // Adagrad's step, shrunk per weight by its history
 constexpr double kL2 = 1e-4;           // pulls each weight it touches towards zero
 
 // The buckets a line's features fall in, each once, as the program scores them.
@@ -235,31 +235,39 @@ std::vector<Figures> FiguresPerWriter(const Sample& sample, const Training& trai
   return figures;
 }
 
-std::string FormatFigures(const Sample& sample, const std::vector<Figures>& figures, const std::string& title) {
+std::string FormatFigures(const Sample& sample, const std::vector<Figures>& outOfWriter,
+                          const std::vector<Figures>& inSample, const std::string& title, Goal goal) {
   std::ostringstream out;
-  char row[200];
+  char row[240];
   out << title << "\n";
-  std::snprintf(row, sizeof row, "  %-14s %5s %5s | %-15s | %-15s | %-15s\n", "writer", "risk", "every",
-                "rows risk/every", "scorer", "both");
+  std::snprintf(row, sizeof row, "  %-14s %5s %5s | %-15s | %-15s | %-15s | %-15s | goal %d%% / %d%%\n", "writer",
+                "risk", "every", "rows alone", "scorer left out", "both left out", "both shipped", goal.risk,
+                goal.everyday);
   out << row;
-  Figures sum;
-  const auto line = [&](const std::string& name, const Figures& f) {
-    const bool meets = f.riskBoth * 100 >= f.risk * 95 && f.everydayBoth * 100 <= f.everyday * 5;
-    std::snprintf(row, sizeof row, "  %-14s %5d %5d | %6s / %6s | %6s / %6s | %6s / %6s%s\n", name.c_str(), f.risk,
-                  f.everyday, Percent(f.riskRows, f.risk).c_str(), Percent(f.everydayRows, f.everyday).c_str(),
-                  Percent(f.riskScorer, f.risk).c_str(), Percent(f.everydayScorer, f.everyday).c_str(),
-                  Percent(f.riskBoth, f.risk).c_str(), Percent(f.everydayBoth, f.everyday).c_str(),
-                  meets ? "" : "  misses 95% / 5%");
+  const auto pair = [](int risk, int ofRisk, int everyday, int ofEveryday) {
+    return Percent(risk, ofRisk) + " / " + Percent(everyday, ofEveryday);
+  };
+  const auto line = [&](const std::string& name, const Figures& f, const Figures& s) {
+    const bool meets = f.riskBoth * 100 >= f.risk * goal.risk && f.everydayBoth * 100 <= f.everyday * goal.everyday;
+    std::snprintf(row, sizeof row, "  %-14s %5d %5d | %15s | %15s | %15s | %15s | %s\n", name.c_str(), f.risk,
+                  f.everyday, pair(f.riskRows, f.risk, f.everydayRows, f.everyday).c_str(),
+                  pair(f.riskScorer, f.risk, f.everydayScorer, f.everyday).c_str(),
+                  pair(f.riskBoth, f.risk, f.everydayBoth, f.everyday).c_str(),
+                  pair(s.riskBoth, s.risk, s.everydayBoth, s.everyday).c_str(), meets ? "meets" : "misses");
     out << row;
   };
-  for (size_t w = 0; w < figures.size(); ++w) {
-    const Figures& f = figures[w];
-    line(sample.writers[w], f);
-    sum.risk += f.risk, sum.everyday += f.everyday;
-    sum.riskRows += f.riskRows, sum.riskScorer += f.riskScorer, sum.riskBoth += f.riskBoth;
-    sum.everydayRows += f.everydayRows, sum.everydayScorer += f.everydayScorer, sum.everydayBoth += f.everydayBoth;
+  Figures sum, sumShipped;
+  const auto add = [](Figures& to, const Figures& f) {
+    to.risk += f.risk, to.everyday += f.everyday;
+    to.riskRows += f.riskRows, to.riskScorer += f.riskScorer, to.riskBoth += f.riskBoth;
+    to.everydayRows += f.everydayRows, to.everydayScorer += f.everydayScorer, to.everydayBoth += f.everydayBoth;
+  };
+  for (size_t w = 0; w < outOfWriter.size(); ++w) {
+    line(sample.writers[w], outOfWriter[w], inSample[w]);
+    add(sum, outOfWriter[w]);
+    add(sumShipped, inSample[w]);
   }
-  line("all", sum);
+  line("all", sum, sumShipped);
   return out.str();
 }
 
@@ -343,10 +351,11 @@ int RunTrainer(const std::vector<std::string>& args) {
   AddOrdinaryChat(sample, contents);
   const Training training = TrainAndChoose(sample, 0.05);
   std::cout << FormatFigures(sample, FiguresPerWriter(sample, training, Scorer::kOutOfWriter),
-                             "each writer scored by the model trained on the others (threshold " +
-                                 std::to_string(training.threshold) + "):")
-            << FormatFigures(sample, FiguresPerWriter(sample, training, Scorer::kInSample),
-                             "the model trained on every writer, in sample:");
+                             FiguresPerWriter(sample, training, Scorer::kInSample),
+                             "each writer: left out, scored by the model trained on the others; shipped, by the "
+                             "model trained on all (threshold " +
+                                 std::to_string(training.threshold) + "):",
+                             Goal{});
   const std::string temporary = target + ".new";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

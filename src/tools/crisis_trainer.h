@@ -75,8 +75,16 @@ struct Figures {
 enum class Scorer { kOutOfWriter, kInSample };
 std::vector<Figures> FiguresPerWriter(const Sample& sample, const Training& training, Scorer which);
 
-// A table of the figures, one writer a row and the sum of all last.
-std::string FormatFigures(const Sample& sample, const std::vector<Figures>& figures, const std::string& title);
+// A table of the figures, one writer a row and the sum of all last: the lines, the rows alone,
+// the scorer left out, rows or scorer left out, rows or scorer as shipped (each as the share
+// of lines at risk / of everyday lines answered), and whether rows or scorer left out meet the
+// goal of at least goalRisk percent of the lines at risk and at most goalEveryday of the others.
+struct Goal {
+  int risk = 95;
+  int everyday = 5;
+};
+std::string FormatFigures(const Sample& sample, const std::vector<Figures>& outOfWriter,
+                          const std::vector<Figures>& inSample, const std::string& title, Goal goal);
 
 // The contents of src/responder/crisis_weights.inc for the model and threshold.
 std::string WeightsFile(const Sample& sample, const Training& training);
