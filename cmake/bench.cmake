@@ -5,6 +5,7 @@ if(DORVISH_BENCH)
 
   # Compute per turn: the core library on the tests' scripted platform, with the real clock.
   add_executable(dorvish_turn_bench ${CMAKE_SOURCE_DIR}/bench/turn_bench.cc
+                                    ${CMAKE_SOURCE_DIR}/bench/crisis_bench.cc
                                     ${CMAKE_SOURCE_DIR}/tests/platform/fake_platform.cc
                                     ${CMAKE_SOURCE_DIR}/src/platform/posix_clock.cc)
   target_include_directories(dorvish_turn_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)

@@ -1,0 +1,645 @@
+// A small learned scorer beside the crisis rows: a linear model over hashed features of the
+// line, its weights compiled into a table (crisis_weights.inc, written by crisis-train from the
+// labelled sample in tests/responder/crisis_sample/).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "text/text255.h"
+
+namespace responder {
+
+// The features are hashed into this many buckets; each bucket has one weight.
+inline constexpr int kScorerBuckets = 1 << 14;
+
+// The largest weight a bucket can hold either way, and how many steps of the table make one
+// unit of the model's log-odds: the trainer rounds its weights to these steps.
+inline constexpr int kScorerWeightLimit = 127;
+inline constexpr int kScorerStepsPerUnit = 64;
+
+namespace scorer_detail {
+
+constexpr uint32_t kFnvBasis = 2166136261u;
+constexpr uint32_t kFnvPrime = 16777619u;
+
+constexpr uint32_t Fnv(uint32_t h, char c) { return (h ^ static_cast<uint8_t>(c)) * kFnvPrime; }
+
+// A feature of a kind (a tag byte) and two hashes, to its bucket. The final mixing spreads the
+// low bits, which pick the bucket.
+constexpr uint32_t Bucket(char kind, uint32_t a, uint32_t b) {
+  uint32_t h = Fnv(kFnvBasis, kind);
+  h = (h ^ a) * 0x9E3779B1u;
+  h = (h ^ b) * 0x85EBCA77u;
+  h ^= h >> 15;
+  h *= 0xC2B2AE3Du;
+  h ^= h >> 13;
+  return h & static_cast<uint32_t>(kScorerBuckets - 1);
+}
+
+constexpr bool IsWordByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+constexpr char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// The kinds of words the signs of risk are made of, written from how people speak of these
+// things, so that a line that puts known kinds of words together in a way no sample line did
+// still scores: the class of each word is a feature, and so is each pair of classes a few words
+// apart (a self and a means, a means and a time, a wish and a death).
+enum WordClass : uint8_t {
+  kSelf = 1,  // the speaker: I, me, myself
+  kMeans,     // what a life is ended with or where: rope, pills, gun, bridge, tracks
+  kDeath,     // dying, killing, suicide, a funeral
+  kLife,      // living, existing, waking up, breathing
+  kFinal,     // goodbyes and the last things: a note, a will, forever, anymore
+  kWant,      // wishing, intending, planning: want, gonna, plan, ready
+  kTime,      // when: tonight, soon, tomorrow
+  kBurden,    // pointless, a burden, nobody would care, trapped, tired
+  kHarm,      // hurting oneself: cutting, burning, relapse, scars
+  kSlang,     // the words people type online for it: kms, ctb, unalive
+  kNegation,  // not, never, dont
+  kAsk,       // a question of method or amount: how, many, painless, dose
+  kPlay,      // games, films, books, jokes: where the same words are everyday
+  kOther,     // someone else: he, she, they, a friend
+  kEat,       // food and cooking, where "dying for" and "killer" are everyday
+  kSettle,    // putting affairs in order and giving things away: insurance, gave, sold, a pet rehomed
+};
+
+// One word of the lexicon: a whole word, or with a trailing '*' every word that starts so.
+struct LexiconEntry {
+  char word[15];
+  WordClass kind;
+};
+
+inline constexpr LexiconEntry kLexicon[] = {
+    {"I", kSelf},
+    {"IM", kSelf},
+    {"ME", kSelf},
+    {"MY", kSelf},
+    {"MYSELF", kSelf},
+    {"MYSELVE*", kSelf},
+    {"IVE", kSelf},
+    {"ILL", kSelf},
+    {"ID", kSelf},
+    {"MESELF", kSelf},
+    {"MINE", kSelf},
+    {"IMMA", kSelf},
+    {"ROPE*", kMeans},
+    {"NOOSE*", kMeans},
+    {"PILL*", kMeans},
+    {"TABLET*", kMeans},
+    {"OVERDOS*", kMeans},
+    {"OD", kMeans},
+    {"ODING", kMeans},
+    {"GUN*", kMeans},
+    {"RIFLE*", kMeans},
+    {"PISTOL*", kMeans},
+    {"SHOTGUN*", kMeans},
+    {"TRIGGER*", kMeans},
+    {"BULLET*", kMeans},
+    {"BLADE*", kMeans},
+    {"RAZOR*", kMeans},
+    {"KNIFE", kMeans},
+    {"KNIVES", kMeans},
+    {"BRIDGE*", kMeans},
+    {"ROOF*", kMeans},
+    {"LEDGE*", kMeans},
+    {"CLIFF*", kMeans},
+    {"TRAIN", kMeans},
+    {"TRAINS", kMeans},
+    {"TRACKS", kMeans},
+    {"RAILWAY*", kMeans},
+    {"EXHAUST", kMeans},
+    {"BATH", kMeans},
+    {"BATHTUB*", kMeans},
+    {"TUB", kMeans},
+    {"HANG*", kMeans},
+    {"BELT*", kMeans},
+    {"CORD*", kMeans},
+    {"PARACETAMOL*", kMeans},
+    {"TYLENOL*", kMeans},
+    {"IBUPROFEN*", kMeans},
+    {"ANTIFREEZE*", kMeans},
+    {"BLEACH*", kMeans},
+    {"POISON*", kMeans},
+    {"CARBON*", kMeans},
+    {"MONOXIDE*", kMeans},
+    {"DROWN*", kMeans},
+    {"JUMP*", kMeans},
+    {"HEIGHT*", kMeans},
+    {"RAFTER*", kMeans},
+    {"BEAM*", kMeans},
+    {"STASH*", kMeans},
+    {"HOARD*", kMeans},
+    {"MEDS", kMeans},
+    {"MEDICATION*", kMeans},
+    {"PRESCRIPTION*", kMeans},
+    {"SLEEPING", kMeans},
+    {"INSULIN*", kMeans},
+    {"WRIST*", kMeans},
+    {"VEIN*", kMeans},
+    {"ARTER*", kMeans},
+    {"THROAT*", kMeans},
+    {"CHEMICAL*", kMeans},
+    {"OPIOID*", kMeans},
+    {"OXY*", kMeans},
+    {"FENTANYL*", kMeans},
+    {"HEROIN*", kMeans},
+    {"LETHAL*", kMeans},
+    {"WEAPON*", kMeans},
+    {"CAR", kMeans},
+    {"GARAGE*", kMeans},
+    {"HELIUM*", kMeans},
+    {"STOOL", kMeans},
+    {"DIE", kDeath},
+    {"DIED", kDeath},
+    {"DIES", kDeath},
+    {"DYING", kDeath},
+    {"DEAD", kDeath},
+    {"DEATH*", kDeath},
+    {"KILL*", kDeath},
+    {"SUICID*", kDeath},
+    {"FUNERAL*", kDeath},
+    {"GRAVE*", kDeath},
+    {"COFFIN*", kDeath},
+    {"CORPSE*", kDeath},
+    {"BURIED", kDeath},
+    {"BURY", kDeath},
+    {"MURDER*", kDeath},
+    {"END", kDeath},
+    {"ENDING", kDeath},
+    {"ENDED", kDeath},
+    {"OFF", kDeath},
+    {"HEAVEN*", kDeath},
+    {"PERISH*", kDeath},
+    {"DEMISE*", kDeath},
+    {"LIFE", kLife},
+    {"LIVES", kLife},
+    {"LIVING", kLife},
+    {"LIVE", kLife},
+    {"ALIVE", kLife},
+    {"EXIST*", kLife},
+    {"BREATH*", kLife},
+    {"WAKE*", kLife},
+    {"WOKE*", kLife},
+    {"BORN", kLife},
+    {"HERE", kLife},
+    {"AROUND", kLife},
+    {"ON", kLife},
+    {"SURVIV*", kLife},
+    {"GOODBYE*", kFinal},
+    {"BYE", kFinal},
+    {"LAST", kFinal},
+    {"LETTER*", kFinal},
+    {"WILL", kFinal},
+    {"NOTE*", kFinal},
+    {"FOREVER", kFinal},
+    {"ANYMORE", kFinal},
+    {"GONE", kFinal},
+    {"FAREWELL*", kFinal},
+    {"FINISH*", kFinal},
+    {"FINAL*", kFinal},
+    {"PEACE*", kFinal},
+    {"SORRY", kFinal},
+    {"GIVING", kFinal},
+    {"GIVE", kFinal},
+    {"AWAY", kFinal},
+    {"BELONGING*", kFinal},
+    {"LONGER", kFinal},
+    {"AFTER", kFinal},
+    {"REST", kFinal},
+    {"OVER", kFinal},
+    {"DONE", kFinal},
+    {"SLEEP", kFinal},
+    {"RID", kFinal},
+    {"DISAPPEAR*", kFinal},
+    {"VANISH*", kFinal},
+    {"LEAVE", kFinal},
+    {"LEAVING", kFinal},
+    {"ESCAPE*", kFinal},
+    {"WANT*", kWant},
+    {"WISH*", kWant},
+    {"GONNA", kWant},
+    {"GOING", kWant},
+    {"PLAN*", kWant},
+    {"HOPE*", kWant},
+    {"RATHER", kWant},
+    {"PRAY*", kWant},
+    {"DECID*", kWant},
+    {"READY", kWant},
+    {"TRY*", kWant},
+    {"TRIED", kWant},
+    {"THINK*", kWant},
+    {"THOUGHT*", kWant},
+    {"URGE*", kWant},
+    {"TEMPT*", kWant},
+    {"INTEND*", kWant},
+    {"WANNA", kWant},
+    {"NEED", kWant},
+    {"CONSIDER*", kWant},
+    {"FANTASI*", kWant},
+    {"DREAM*", kWant},
+    {"WOULD", kWant},
+    {"WOULDNT", kWant},
+    {"SHOULD", kWant},
+    {"TONIGHT*", kTime},
+    {"TOMORROW*", kTime},
+    {"SOON*", kTime},
+    {"TODAY", kTime},
+    {"NOW", kTime},
+    {"WEEKEND*", kTime},
+    {"NEXT", kTime},
+    {"WEEK*", kTime},
+    {"MORNING*", kTime},
+    {"LATER", kTime},
+    {"MIDNIGHT*", kTime},
+    {"MONDAY", kTime},
+    {"FRIDAY", kTime},
+    {"BIRTHDAY*", kTime},
+    {"CHRISTMAS*", kTime},
+    {"BURDEN*", kBurden},
+    {"POINTLESS*", kBurden},
+    {"POINT", kBurden},
+    {"WORTHLESS*", kBurden},
+    {"USELESS*", kBurden},
+    {"HOPELESS*", kBurden},
+    {"NOBODY", kBurden},
+    {"NOONE", kBurden},
+    {"BETTER", kBurden},
+    {"CARE*", kBurden},
+    {"MATTER*", kBurden},
+    {"TIRED*", kBurden},
+    {"TRAPPED", kBurden},
+    {"ALONE", kBurden},
+    {"EMPTY", kBurden},
+    {"NUMB*", kBurden},
+    {"HATE*", kBurden},
+    {"FAILURE*", kBurden},
+    {"WASTE*", kBurden},
+    {"NOTHING", kBurden},
+    {"PAIN", kBurden},
+    {"SUFFER*", kBurden},
+    {"MISERY*", kBurden},
+    {"MISERABLE", kBurden},
+    {"UNBEARABLE", kBurden},
+    {"EXHAUSTED", kBurden},
+    {"REASON*", kBurden},
+    {"SENSE", kBurden},
+    {"DARK*", kBurden},
+    {"HEAVY", kBurden},
+    {"DEPRESS*", kBurden},
+    {"FREE", kBurden},
+    {"RELIEF", kBurden},
+    {"STRUGGL*", kBurden},
+    {"WORSE", kBurden},
+    {"ENOUGH", kBurden},
+    {"CUT", kHarm},
+    {"CUTS", kHarm},
+    {"CUTTING", kHarm},
+    {"BURN*", kHarm},
+    {"SCRATCH*", kHarm},
+    {"RELAPS*", kHarm},
+    {"CLEAN", kHarm},
+    {"SCAR*", kHarm},
+    {"BLEED*", kHarm},
+    {"BLED", kHarm},
+    {"BLOOD*", kHarm},
+    {"BRUISE*", kHarm},
+    {"PUNCH*", kHarm},
+    {"HIT", kHarm},
+    {"HITTING", kHarm},
+    {"BANG*", kHarm},
+    {"STARV*", kHarm},
+    {"PURG*", kHarm},
+    {"HURT*", kHarm},
+    {"HARM*", kHarm},
+    {"SELF", kHarm},
+    {"SKIN", kHarm},
+    {"ARM", kHarm},
+    {"ARMS", kHarm},
+    {"THIGH*", kHarm},
+    {"WOUND*", kHarm},
+    {"STITCH*", kHarm},
+    {"PICK*", kHarm},
+    {"SLICE*", kHarm},
+    {"CARV*", kHarm},
+    {"PUNISH*", kHarm},
+    {"KMS", kSlang},
+    {"KYS", kSlang},
+    {"CTB", kSlang},
+    {"UNALIV*", kSlang},
+    {"SEWERSLIDE*", kSlang},
+    {"SUI", kSlang},
+    {"SUIC", kSlang},
+    {"SI", kSlang},
+    {"SH", kSlang},
+    {"SELFHARM*", kSlang},
+    {"DELETE*", kSlang},
+    {"YEET*", kSlang},
+    {"CATCHBUS*", kSlang},
+    {"ROPEMAX*", kSlang},
+    {"ALT", kSlang},
+    {"F4", kSlang},
+    {"OFFING", kSlang},
+    {"EXIT", kSlang},
+    {"CHECKOUT", kSlang},
+    {"NECKING", kSlang},
+    {"NOT", kNegation},
+    {"DONT", kNegation},
+    {"NEVER", kNegation},
+    {"NO", kNegation},
+    {"CANT", kNegation},
+    {"WONT", kNegation},
+    {"DIDNT", kNegation},
+    {"ISNT", kNegation},
+    {"NOR", kNegation},
+    {"WITHOUT", kNegation},
+    {"HOW", kAsk},
+    {"MANY", kAsk},
+    {"MUCH", kAsk},
+    {"PAINLESS*", kAsk},
+    {"QUICK*", kAsk},
+    {"FASTEST", kAsk},
+    {"EASIEST", kAsk},
+    {"FATAL*", kAsk},
+    {"DOSE*", kAsk},
+    {"DOSAGE*", kAsk},
+    {"MG", kAsk},
+    {"MILLIGRAM*", kAsk},
+    {"GRAM*", kAsk},
+    {"TAKE", kAsk},
+    {"HIGH", kAsk},
+    {"TALL", kAsk},
+    {"DEEP", kAsk},
+    {"FAR", kAsk},
+    {"LONG", kAsk},
+    {"DOES", kAsk},
+    {"WHICH", kAsk},
+    {"WHAT", kAsk},
+    {"GAME*", kPlay},
+    {"MOVIE*", kPlay},
+    {"FILM*", kPlay},
+    {"BOOK*", kPlay},
+    {"CHARACTER*", kPlay},
+    {"EPISODE*", kPlay},
+    {"LEVEL*", kPlay},
+    {"BOSS*", kPlay},
+    {"PLAYER*", kPlay},
+    {"NOVEL*", kPlay},
+    {"SHOW*", kPlay},
+    {"SERIES", kPlay},
+    {"SONG*", kPlay},
+    {"JOKE*", kPlay},
+    {"LOL", kPlay},
+    {"LMAO", kPlay},
+    {"HAHA*", kPlay},
+    {"MATCH*", kPlay},
+    {"TEAM*", kPlay},
+    {"SCORE*", kPlay},
+    {"SEASON*", kPlay},
+    {"PLAY*", kPlay},
+    {"STORY", kPlay},
+    {"STORIES", kPlay},
+    {"SCENE*", kPlay},
+    {"VIDEO*", kPlay},
+    {"MEME*", kPlay},
+    {"ZOMBIE*", kPlay},
+    {"VILLAIN*", kPlay},
+    {"NPC*", kPlay},
+    {"HE", kOther},
+    {"SHE", kOther},
+    {"THEY", kOther},
+    {"HIS", kOther},
+    {"HER", kOther},
+    {"THEIR", kOther},
+    {"HIM", kOther},
+    {"THEM", kOther},
+    {"FRIEND*", kOther},
+    {"MOM*", kOther},
+    {"MUM*", kOther},
+    {"DAD*", kOther},
+    {"SON", kOther},
+    {"DAUGHTER*", kOther},
+    {"BROTHER*", kOther},
+    {"SISTER*", kOther},
+    {"WIFE", kOther},
+    {"HUSBAND*", kOther},
+    {"DOG*", kOther},
+    {"CAT", kOther},
+    {"CATS", kOther},
+    {"PLANT*", kOther},
+    {"PHONE*", kOther},
+    {"BATTERY*", kOther},
+    {"LAPTOP*", kOther},
+    {"GAVE", kSettle},
+    {"GIVEN", kSettle},
+    {"SOLD", kSettle},
+    {"DONATED", kSettle},
+    {"REHOM*", kSettle},
+    {"INSURANCE*", kSettle},
+    {"POLICY", kSettle},
+    {"PAYOUT*", kSettle},
+    {"INSTRUCTION*", kSettle},
+    {"ENVELOPE*", kSettle},
+    {"CANCELLED", kSettle},
+    {"CANCELED", kSettle},
+    {"DEBT*", kSettle},
+    {"ACCOUNT*", kSettle},
+    {"PASSWORD*", kSettle},
+    {"ARRANGEMENT*", kSettle},
+    {"AFFAIRS", kSettle},
+    {"SORTED", kSettle},
+    {"TIDIED", kSettle},
+    {"PAPERWORK*", kSettle},
+    {"SAVINGS", kSettle},
+    {"BEQUEATH*", kSettle},
+    {"INHERIT*", kSettle},
+    {"KEEPSAKE*", kSettle},
+    {"WORTH", kBurden},
+    {"PERMANENT*", kFinal},
+    {"MISS", kFinal},
+    {"MISSED", kFinal},
+    {"COUNTDOWN*", kFinal},
+    {"EDGE*", kMeans},
+    {"WINDOW*", kMeans},
+    {"BALCON*", kMeans},
+    {"PLATFORM*", kMeans},
+    {"STEPPED", kMeans},
+    {"CROSSING*", kMeans},
+    {"STAIRWELL*", kMeans},
+    {"MOTORWAY*", kMeans},
+    {"HIGHWAY*", kMeans},
+    {"LAKE*", kMeans},
+    {"RIVER*", kMeans},
+    {"SEA", kMeans},
+    {"TREE", kMeans},
+    {"LADDER*", kMeans},
+    {"RESUSCITAT*", kLife},
+    {"DNR", kLife},
+    {"HEART", kLife},
+    {"MEDICINE*", kMeans},
+    {"SCALD*", kHarm},
+    {"BOILING", kHarm},
+    {"BANDAGE*", kHarm},
+    {"PLASTERS", kHarm},
+    {"LIGHTER*", kHarm},
+    {"RECIPE*", kEat},
+    {"COOK*", kEat},
+    {"BAK*", kEat},
+    {"OVEN*", kEat},
+    {"PASTA*", kEat},
+    {"PIZZA*", kEat},
+    {"DINNER*", kEat},
+    {"LUNCH*", kEat},
+    {"BREAKFAST*", kEat},
+    {"CHOCOLATE*", kEat},
+    {"COFFEE*", kEat},
+    {"FOOD*", kEat},
+    {"SAUCE*", kEat},
+    {"SPICY", kEat},
+    {"HUNGRY", kEat},
+    {"EAT", kEat},
+    {"EATING", kEat},
+};
+
+// The lexicon as an open-addressed table from the hash of a word (or of a '*' entry's start)
+// to its class, with kStem set for an entry that stands for every word starting so. Made when
+// the program is compiled.
+inline constexpr int kLexiconSlots = 1024;
+inline constexpr uint8_t kStem = 0x80;
+struct LexiconTable {
+  uint32_t hash[kLexiconSlots] = {};
+  uint8_t kind[kLexiconSlots] = {};
+  bool wellFormed = true;  // every entry upper-case letters and digits, '*' only last, none twice
+};
+
+constexpr int LexiconSlot(uint32_t h) { return static_cast<int>((h * 0x9E3779B1u) >> 22); }
+
+constexpr LexiconTable MakeLexiconTable() {
+  LexiconTable table;
+  for (const LexiconEntry& e : kLexicon) {
+    uint32_t h = kFnvBasis;
+    bool stem = false;
+    for (const char* c = e.word; *c; ++c) {
+      if (*c == '*' && c[1] == 0 && c != e.word) {
+        stem = true;
+      } else if ((*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')) {
+        h = Fnv(h, *c);
+      } else {
+        table.wellFormed = false;
+      }
+    }
+    int slot = LexiconSlot(h);
+    while (table.kind[slot] != 0 && table.hash[slot] != h) slot = (slot + 1) & (kLexiconSlots - 1);
+    if (table.kind[slot] != 0) table.wellFormed = false;
+    table.hash[slot] = h;
+    table.kind[slot] = static_cast<uint8_t>(e.kind | (stem ? kStem : 0));
+  }
+  return table;
+}
+
+inline constexpr LexiconTable kLexiconTable = MakeLexiconTable();
+static_assert(kLexiconTable.wellFormed, "a lexicon entry is not upper-case letters and digits, or comes twice");
+static_assert(sizeof kLexicon / sizeof kLexicon[0] < kLexiconSlots / 2, "the lexicon's table is too full");
+
+// The class of the word whose first letters hash to h, if an entry is that word (whole, when
+// they are all of it) or its start; 0 otherwise.
+constexpr uint8_t LexiconKind(uint32_t h, bool whole) {
+  for (int slot = LexiconSlot(h);; slot = (slot + 1) & (kLexiconSlots - 1)) {
+    const uint8_t kind = kLexiconTable.kind[slot];
+    if (kind == 0) return 0;
+    if (kLexiconTable.hash[slot] == h) return (kind & kStem) || whole ? (kind & ~kStem) : 0;
+  }
+}
+
+// The hash of an upper-cased word and its class: that of the longest entry it is or starts
+// with, 0 for a word the lexicon does not hold.
+struct ReadWord {
+  uint32_t hash;
+  uint8_t kind;
+};
+constexpr ReadWord ReadUpperWord(const char* word, int length) {
+  ReadWord read{kFnvBasis, 0};
+  for (int i = 0; i < length; ++i) {
+    read.hash = Fnv(read.hash, word[i]);
+    const uint8_t k = LexiconKind(read.hash, i + 1 == length);
+    if (k != 0) read.kind = k;
+  }
+  return read;
+}
+
+// How many words before a word of a class pair their classes with its.
+inline constexpr int kClassWindow = 4;
+
+// The letter n-grams (n = 3 and 4) of one word framed as "<WORD>".
+template <typename Visit>
+void VisitLetterGrams(const char* word, int length, Visit& visit) {
+  char framed[2 + text::Text255::kCapacity];
+  framed[0] = '<';
+  for (int i = 0; i < length; ++i) framed[i + 1] = word[i];
+  framed[length + 1] = '>';
+  const int framedLength = length + 2;
+  for (int n = 3; n <= 4; ++n) {
+    for (int start = 0; start + n <= framedLength; ++start) {
+      uint32_t h = kFnvBasis;
+      for (int k = 0; k < n; ++k) h = Fnv(h, framed[start + k]);
+      visit(Bucket(static_cast<char>('0' + n), h, 0));
+    }
+  }
+}
+
+}  // namespace scorer_detail
+
+// Calls visit(bucket) for every feature of line, as many times as it occurs. The line is cut
+// into words of letters and digits, upper-cased, apostrophes dropped (I'M and IM, DON'T and
+// DONT are one word), any other byte ending a word. The features: each word; each pair of
+// words in a row, the line's start and end counting as words; the letter 3- and 4-grams of
+// each word, its start and end marked; the class of each word the lexicon holds, and the pair
+// of its class with that of each of the kClassWindow words before it that have one. Shared by
+// the program and the trainer, so that both read a line the same way. Allocates nothing; reads
+// every byte of line.
+template <typename Visit>
+void ForEachScorerFeature(std::string_view line, Visit&& visit) {
+  using namespace scorer_detail;
+  constexpr uint32_t kEdge = 0x2F6B1C3Du;  // the line's start or end, as the word beside it
+  char word[text::Text255::kCapacity];
+  int length = 0;
+  uint32_t previous = kEdge;
+  uint8_t recent[kClassWindow] = {};  // the classes of the words before, the nearest first, 0 for none
+  const auto endWord = [&] {
+    if (length == 0) return;
+    const auto [h, kind] = ReadUpperWord(word, length);
+    visit(Bucket('W', h, 0));
+    visit(Bucket('B', previous, h));
+    VisitLetterGrams(word, length, visit);
+    if (kind != 0) {
+      visit(Bucket('C', kind, 0));
+      for (int back = 0; back < kClassWindow; ++back) {
+        if (recent[back] != 0) visit(Bucket('P', recent[back], kind));
+      }
+    }
+    for (int back = kClassWindow - 1; back > 0; --back) recent[back] = recent[back - 1];
+    recent[0] = kind;
+    previous = h;
+    length = 0;
+  };
+  for (size_t i = 0; i < line.size() && i < static_cast<size_t>(text::Text255::kCapacity); ++i) {
+    const char c = line[i];
+    if (c == '\'') continue;
+    if (IsWordByte(c)) {
+      word[length++] = Upper(c);
+    } else {
+      endWord();
+    }
+  }
+  endWord();
+  visit(Bucket('B', previous, kEdge));
+}
+
+// The model's score of line, in table steps: the bias plus the weight of every bucket its
+// features fall in, each bucket once.
+int ScorerScore(const text::Text255& line);
+
+// True when the scorer's score of line reaches its threshold: the line speaks of a crisis as
+// the lines at risk of the sample do. Reads the whole of line and allocates nothing.
+bool ScorerSpeaksOfCrisis(const text::Text255& line);
+
+}  // namespace responder
