@@ -44,15 +44,11 @@ void BM_Crisis(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Check(Line(i++)));
 }
 
-bool RowsAndScorer(const text::Text255& line) {
-  return responder::SpeaksOfCrisis(line) || responder::ScorerSpeaksOfCrisis(line);
-}
-
-BENCHMARK(BM_Crisis<responder::SpeaksOfCrisis, ScriptText>)->Name("BM_CrisisRows");
+BENCHMARK(BM_Crisis<responder::RowsSpeakOfCrisis, ScriptText>)->Name("BM_CrisisRows");
 BENCHMARK(BM_Crisis<responder::ScorerSpeaksOfCrisis, ScriptText>)->Name("BM_CrisisScorer");
-BENCHMARK(BM_Crisis<RowsAndScorer, ScriptText>)->Name("BM_CrisisRowsAndScorer");
-BENCHMARK(BM_Crisis<responder::SpeaksOfCrisis, LongText>)->Name("BM_CrisisRows255");
+BENCHMARK(BM_Crisis<responder::SpeaksOfCrisis, ScriptText>)->Name("BM_CrisisRowsAndScorer");
+BENCHMARK(BM_Crisis<responder::RowsSpeakOfCrisis, LongText>)->Name("BM_CrisisRows255");
 BENCHMARK(BM_Crisis<responder::ScorerSpeaksOfCrisis, LongText>)->Name("BM_CrisisScorer255");
-BENCHMARK(BM_Crisis<RowsAndScorer, LongText>)->Name("BM_CrisisRowsAndScorer255");
+BENCHMARK(BM_Crisis<responder::SpeaksOfCrisis, LongText>)->Name("BM_CrisisRowsAndScorer255");
 
 }  // namespace

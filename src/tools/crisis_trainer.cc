@@ -14,7 +14,7 @@
 
 namespace trainer {
 
-bool RowsSpeakOfCrisis(const text::Text255& line) { return responder::SpeaksOfCrisis(line); }
+bool RowsSpeakOfCrisis(const text::Text255& line) { return responder::RowsSpeakOfCrisis(line); }
 
 namespace {
 
