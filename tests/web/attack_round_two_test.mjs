@@ -71,20 +71,26 @@ test('empty PINGs from a visitor who never reads: the server stays small and cut
   }
 });
 
+// Request heads as aiohttp's parser takes them: lines ended by CR LF, by bare LFs, or both.
+const headEnds = [['CR LF', '\r\n', '\r\n'], ['bare LF', '\n', '\n'], ['CR LF, then a bare LF', '\r\n', '\n']];
+
 test('pipelined requests whose answers are never read: the server stops reading them', async () => {
   const server = await startServer([]);
   try {
-    const before = memoryOf(server.child.pid);
-    const socket = await rawConnection(server);
-    const { written, peak } = await flood(server, socket, Buffer.from('GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n'.repeat(2000)));
-    socket.destroy();
-    await sleep(500);
-    const after = memoryOf(server.child.pid);
-    console.log(`pipelined GET /healthz never read: ${mib(written / 1024)} taken in 5 s; server RSS ${mib(before.rss)} before, ` +
-      `at most ${mib(peak)} meanwhile, ${mib(after.rss)} after`);
-    assert.ok(peak - before.rss < 64 * 1024, `server RSS grew by ${peak - before.rss} KiB`);
-    assert.ok(written < 16 << 20, `${written} bytes of requests taken`);
-    assert.ok((await fetch(new URL('healthz', server.url))).ok);
+    for (const [name, line, last] of headEnds) {
+      const before = memoryOf(server.child.pid);
+      const socket = await rawConnection(server);
+      const request = `GET /healthz HTTP/1.1${line}Host: x${line}${last}`;
+      const { written, peak } = await flood(server, socket, Buffer.from(request.repeat(2000)));
+      socket.destroy();
+      await sleep(500);
+      const after = memoryOf(server.child.pid);
+      console.log(`pipelined GET /healthz never read, heads ended by ${name}: ${mib(written / 1024)} taken in 5 s; ` +
+        `server RSS ${mib(before.rss)} before, at most ${mib(peak)} meanwhile, ${mib(after.rss)} after`);
+      assert.ok(peak - before.rss < 64 * 1024, `${name}: server RSS grew by ${peak - before.rss} KiB`);
+      assert.ok(written < 16 << 20, `${name}: ${written} bytes of requests taken`);
+      assert.ok((await fetch(new URL('healthz', server.url))).ok);
+    }
   } finally {
     await stopClean(server);
   }

@@ -18,6 +18,7 @@ import asyncio
 import mimetypes
 import os
 import pwd
+import re
 import resource
 import secrets
 import select
@@ -39,6 +40,10 @@ PROGRAM_GRACE = 0.3  # seconds a program has to end on its closed input before i
 COALESCE = 0.005  # seconds output is gathered for before it is sent
 SEND_BUFFER = 64 * 1024  # the kernel's send buffer for a connection, so a stall shows soon
 READ_SIZE = 64 * 1024  # bytes read from the program at once
+# The end of a request head as aiohttp's parser takes it: an empty line, each line ended by
+# CR LF or by a bare LF. Counting only CR LF CR LF would let heads ended by bare LFs through
+# unpaced, every one answered into memory however little the visitor reads.
+HEAD_END = re.compile(rb'\n\r?\n')
 
 
 def fail(message: str, status: int = 2) -> None:
@@ -236,12 +241,12 @@ class Link(asyncio.Protocol):
         while self.held and not self.answers_due and not self.upgraded and self.transport is not None:
             data, self.held = self.held, b''
             joined = self.head_tail + data
-            end = joined.find(b'\r\n\r\n')
-            if end < 0:
-                self.head_tail = joined[-3:]
+            end = HEAD_END.search(joined)
+            if end is None:
+                self.head_tail = joined[-2:]
                 self.inner.data_received(data)
                 break
-            cut = end + 4 - len(self.head_tail)
+            cut = end.end() - len(self.head_tail)
             self.head_tail = b''
             self.answers_due += 1
             self.held = data[cut:]
