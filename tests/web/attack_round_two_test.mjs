@@ -318,6 +318,25 @@ test('a refused request names no software and carries the security headers; the 
   }
 });
 
+test('what a visitor puts in an upgrade never reaches the log', async () => {
+  const server = await startServer([]);
+  try {
+    const headers = [['Sec-WebSocket-Protocol: chat, ' + 'x'.repeat(3000)], ['Sec-WebSocket-Extensions: permessage-deflate'],
+      ['Sec-WebSocket-Protocol: a', 'Sec-WebSocket-Protocol: b']];
+    for (let round = 0; round < 10; round += 1) {
+      for (const extra of headers) {
+        const visitor = await converse(server, { headers: extra });
+        await visitor.until(/>>$/);
+        visitor.destroy();
+      }
+    }
+    await until('every program to end', () => programsOf(server).length === 0);
+    assert.equal(server.stderr().split('\n').filter(Boolean).length, 1, `only the serving line: ${server.stderr().slice(0, 500)}`);
+  } finally {
+    await stopClean(server);
+  }
+});
+
 test('each program runs with no new privileges, and as root only as the user named', async () => {
   const server = await startServer([]);
   try {
