@@ -147,6 +147,13 @@ test('frames that break the rules end the conversation with their close code', a
     const visitor = await greeted(server);
     visitor.socket.write(Buffer.concat([frame(Buffer.from('I think you'), { fin: false }), frame(Buffer.from(' are my friend\r'), { opcode: 0 })]));
     await visitor.until(/>I think you are my friend\r\n/);
+    // A message of the whole limit, 4096 bytes, is taken, whole or in fragments.
+    const full = Buffer.from(`${'x'.repeat(4095)}\r`);
+    visitor.socket.write(frame(full));
+    visitor.socket.write(Buffer.concat([frame(full.subarray(0, 2048), { fin: false }), frame(full.subarray(2048), { opcode: 0 })]));
+    visitor.send('I like you\r');
+    await visitor.until(/>I like you\r\n/);
+    assert.equal(visitor.closeCode, null, `closed: ${visitor.closeReason}`);
     visitor.destroy();
     await until('the program to end', () => programsOf(server).length === 0);
   } finally {

@@ -691,7 +691,9 @@ class Server:
         if origin is None or rules.parse_origin(origin) not in allowed:
             self.note_refused_origin(origin)
             return web.Response(status=403, text='a conversation may be opened only from the page of this server\n')
-        ws = Socket(self.codes['too-much-input'], max_msg_size=rules.MESSAGE_LIMIT, compress=False,
+        # aiohttp refuses a message of max_msg_size bytes itself, one less than it says: the
+        # limit of MESSAGE_LIMIT is kept by the frame check, aiohttp's a byte above it.
+        ws = Socket(self.codes['too-much-input'], max_msg_size=rules.MESSAGE_LIMIT + 1, compress=False,
                     timeout=CLOSE_WAIT, autoping=True)
         await ws.prepare(request)
         link = request.transport.link
