@@ -8,7 +8,8 @@
 //   DORVISH_WEB_PREFIX=/scratch/prefix node --test tests/web/attack_round_two_test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import readline from 'node:readline';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
@@ -92,6 +93,65 @@ test('pipelined requests whose answers are never read: the server stops reading 
       assert.ok((await fetch(new URL('healthz', server.url))).ok);
     }
   } finally {
+    await stopClean(server);
+  }
+});
+
+// Connections that ask for the page's largest file and read none of it, with receive buffers
+// as small as the kernel allows, so that what is not taken stays with the server: a Python
+// helper, since node cannot set a socket's receive buffer.
+const SLOW_READERS = `
+import socket, sys
+port, count, size = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+readers = []
+for i in range(count):
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    s.bind(('127.0.21.%d' % (i % 2 + 1), 0))
+    s.connect(('127.0.0.1', port))
+    s.sendall(b'GET /xterm.js HTTP/1.1\\r\\nHost: x\\r\\n\\r\\n')
+    readers.append(s)
+print('ready', flush=True)
+sys.stdin.readline()
+taken = []
+for s in readers:
+    s.settimeout(5)
+    got = 0
+    try:
+        while True:
+            data = s.recv(65536)
+            got += len(data)
+            if not data or got >= size:
+                break
+    except OSError:
+        pass
+    taken.append(got)
+print(' '.join(map(str, taken)), flush=True)
+`;
+
+test('downloads never read: the server holds little of them, and cuts them off', async () => {
+  const server = await startServer(['--header-timeout', '2']);
+  const size = fs.statSync(path.join(prefix, 'share', 'dorvish', 'web', 'xterm.js')).size;
+  const helper = spawn('/usr/bin/python3', ['-c', SLOW_READERS, String(server.port), '128', String(size)], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const lines = readline.createInterface({ input: helper.stdout })[Symbol.asyncIterator]();
+  try {
+    const before = memoryOf(server.child.pid);
+    assert.equal((await lines.next()).value, 'ready');
+    let peak = before.rss;
+    for (let i = 0; i < 10; i += 1) { await sleep(100); peak = Math.max(peak, memoryOf(server.child.pid).rss); }
+    await sleep(2500);
+    helper.stdin.write('read\n');
+    const taken = (await lines.next()).value.split(' ').map(Number);
+    const whole = taken.filter((bytes) => bytes >= size).length;
+    console.log(`128 downloads of xterm.js (${size} bytes) never read: server RSS ${mib(before.rss)} before, at most ` +
+      `${mib(peak)} meanwhile; ${whole} of them taken whole after the 2 s header timeout`);
+    // Before: the whole file waited in memory for each of them, 50 MiB for 128.
+    assert.ok(peak - before.rss < 16 * 1024, `server RSS grew by ${peak - before.rss} KiB`);
+    assert.equal(whole, 0, 'a visitor that reads nothing for the header timeout is cut off');
+    const page = await fetch(new URL('xterm.js', server.url));
+    assert.equal((await page.arrayBuffer()).byteLength, size, 'a visitor who reads gets the file whole');
+  } finally {
+    helper.kill();
     await stopClean(server);
   }
 });

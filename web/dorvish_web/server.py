@@ -40,6 +40,7 @@ PROGRAM_GRACE = 0.3  # seconds a program has to end on its closed input before i
 COALESCE = 0.005  # seconds output is gathered for before it is sent
 SEND_BUFFER = 64 * 1024  # the kernel's send buffer for a connection, so a stall shows soon
 READ_SIZE = 64 * 1024  # bytes read from the program at once
+FILE_PIECE = 16 * 1024  # bytes of a page's file written at once
 # The end of a request head as aiohttp's parser takes it: an empty line, each line ended by
 # CR LF or by a bare LF. Counting only CR LF CR LF would let heads ended by bare LFs through
 # unpaced, every one answered into memory however little the visitor reads.
@@ -661,11 +662,36 @@ class Server:
             return await self.conversation(request)
         return await self.static(request)
 
-    async def static(self, request: web.Request) -> web.Response:
+    async def static(self, request: web.Request) -> web.StreamResponse:
         found = self.files.get(request.path)
         if found is None:
             return web.Response(status=404, text='not found\n')
-        return web.Response(body=found[0], content_type=found[1])
+        body, kind = found
+        if len(body) <= FILE_PIECE:
+            return web.Response(body=body, content_type=kind)
+        # A large file goes a piece at a time, each once the last has left: written whole, it
+        # would wait in memory for as long as the visitor does not read it (xterm.js, half a
+        # megabyte, for every connection of every address). A visitor that takes nothing of
+        # it for the header timeout is cut off.
+        response = web.StreamResponse()
+        response.content_type = kind
+        response.content_length = len(body)
+        transport = request.transport
+        try:
+            writer = await response.prepare(request)
+            transport.set_write_buffer_limits(high=FILE_PIECE)
+            for start in range(0, len(body), FILE_PIECE):
+                await response.write(body[start:start + FILE_PIECE])
+                await asyncio.wait_for(writer.drain(), self.options.header_timeout)
+            await response.write_eof()
+        except asyncio.TimeoutError:
+            transport.abort()
+        except ConnectionError:
+            pass  # the visitor has gone
+        finally:
+            if not transport.is_closing():
+                transport.set_write_buffer_limits()
+        return response
 
     async def healthz(self, request: web.Request) -> web.Response:
         if self.stopping:
