@@ -150,6 +150,17 @@ test('downloads never read: the server holds little of them, and cuts them off',
     assert.equal(whole, 0, 'a visitor that reads nothing for the header timeout is cut off');
     const page = await fetch(new URL('xterm.js', server.url));
     assert.equal((await page.arrayBuffer()).byteLength, size, 'a visitor who reads gets the file whole');
+    // HEAD answers with the head alone, so the next request on the connection is read as one.
+    const answer = await new Promise((resolve) => {
+      const socket = net.connect({ host: '127.0.0.1', port: server.port });
+      let text = '';
+      socket.on('data', (chunk) => { text += chunk.toString('latin1'); if (/ok: \d+ of/.test(text)) socket.end(); });
+      socket.on('close', () => resolve(text));
+      socket.on('error', () => {});
+      socket.write('HEAD /xterm.js HTTP/1.1\r\nHost: x\r\n\r\nGET /healthz HTTP/1.1\r\nHost: x\r\n\r\n');
+      setTimeout(() => socket.destroy(), 3000);
+    });
+    assert.match(answer, new RegExp(`^HTTP/1.1 200 OK\r\n[^]*Content-Length: ${size}\r\n[^]*?\r\n\r\nHTTP/1.1 200 OK\r\n`));
   } finally {
     helper.kill();
     await stopClean(server);

@@ -667,8 +667,8 @@ class Server:
         if found is None:
             return web.Response(status=404, text='not found\n')
         body, kind = found
-        if len(body) <= FILE_PIECE:
-            return web.Response(body=body, content_type=kind)
+        if len(body) <= FILE_PIECE or request.method != 'GET':
+            return web.Response(body=body, content_type=kind)  # HEAD: aiohttp sends no body
         # A large file goes a piece at a time, each once the last has left: written whole, it
         # would wait in memory for as long as the visitor does not read it (xterm.js, half a
         # megabyte, for every connection of every address). A visitor that takes nothing of
