@@ -8,7 +8,8 @@
 //   DORVISH_WEB_PREFIX=/scratch/prefix node --test tests/web/attack_round_two_test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import readline from 'node:readline';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
@@ -71,21 +72,97 @@ test('empty PINGs from a visitor who never reads: the server stays small and cut
   }
 });
 
+// Request heads as aiohttp's parser takes them: lines ended by CR LF, by bare LFs, or both.
+const headEnds = [['CR LF', '\r\n', '\r\n'], ['bare LF', '\n', '\n'], ['CR LF, then a bare LF', '\r\n', '\n']];
+
 test('pipelined requests whose answers are never read: the server stops reading them', async () => {
   const server = await startServer([]);
   try {
-    const before = memoryOf(server.child.pid);
-    const socket = await rawConnection(server);
-    const { written, peak } = await flood(server, socket, Buffer.from('GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n'.repeat(2000)));
-    socket.destroy();
-    await sleep(500);
-    const after = memoryOf(server.child.pid);
-    console.log(`pipelined GET /healthz never read: ${mib(written / 1024)} taken in 5 s; server RSS ${mib(before.rss)} before, ` +
-      `at most ${mib(peak)} meanwhile, ${mib(after.rss)} after`);
-    assert.ok(peak - before.rss < 64 * 1024, `server RSS grew by ${peak - before.rss} KiB`);
-    assert.ok(written < 16 << 20, `${written} bytes of requests taken`);
-    assert.ok((await fetch(new URL('healthz', server.url))).ok);
+    for (const [name, line, last] of headEnds) {
+      const before = memoryOf(server.child.pid);
+      const socket = await rawConnection(server);
+      const request = `GET /healthz HTTP/1.1${line}Host: x${line}${last}`;
+      const { written, peak } = await flood(server, socket, Buffer.from(request.repeat(2000)));
+      socket.destroy();
+      await sleep(500);
+      const after = memoryOf(server.child.pid);
+      console.log(`pipelined GET /healthz never read, heads ended by ${name}: ${mib(written / 1024)} taken in 5 s; ` +
+        `server RSS ${mib(before.rss)} before, at most ${mib(peak)} meanwhile, ${mib(after.rss)} after`);
+      assert.ok(peak - before.rss < 64 * 1024, `${name}: server RSS grew by ${peak - before.rss} KiB`);
+      assert.ok(written < 16 << 20, `${name}: ${written} bytes of requests taken`);
+      assert.ok((await fetch(new URL('healthz', server.url))).ok);
+    }
   } finally {
+    await stopClean(server);
+  }
+});
+
+// Connections that ask for the page's largest file and read none of it, with receive buffers
+// as small as the kernel allows, so that what is not taken stays with the server: a Python
+// helper, since node cannot set a socket's receive buffer.
+const SLOW_READERS = `
+import socket, sys
+port, count, size = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+readers = []
+for i in range(count):
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    s.bind(('127.0.21.%d' % (i % 2 + 1), 0))
+    s.connect(('127.0.0.1', port))
+    s.sendall(b'GET /xterm.js HTTP/1.1\\r\\nHost: x\\r\\n\\r\\n')
+    readers.append(s)
+print('ready', flush=True)
+sys.stdin.readline()
+taken = []
+for s in readers:
+    s.settimeout(5)
+    got = 0
+    try:
+        while True:
+            data = s.recv(65536)
+            got += len(data)
+            if not data or got >= size:
+                break
+    except OSError:
+        pass
+    taken.append(got)
+print(' '.join(map(str, taken)), flush=True)
+`;
+
+test('downloads never read: the server holds little of them, and cuts them off', async () => {
+  const server = await startServer(['--header-timeout', '2']);
+  const size = fs.statSync(path.join(prefix, 'share', 'dorvish', 'web', 'xterm.js')).size;
+  const helper = spawn('/usr/bin/python3', ['-c', SLOW_READERS, String(server.port), '128', String(size)], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const lines = readline.createInterface({ input: helper.stdout })[Symbol.asyncIterator]();
+  try {
+    const before = memoryOf(server.child.pid);
+    assert.equal((await lines.next()).value, 'ready');
+    let peak = before.rss;
+    for (let i = 0; i < 10; i += 1) { await sleep(100); peak = Math.max(peak, memoryOf(server.child.pid).rss); }
+    await sleep(2500);
+    helper.stdin.write('read\n');
+    const taken = (await lines.next()).value.split(' ').map(Number);
+    const whole = taken.filter((bytes) => bytes >= size).length;
+    console.log(`128 downloads of xterm.js (${size} bytes) never read: server RSS ${mib(before.rss)} before, at most ` +
+      `${mib(peak)} meanwhile; ${whole} of them taken whole after the 2 s header timeout`);
+    // Before: the whole file waited in memory for each of them, 50 MiB for 128.
+    assert.ok(peak - before.rss < 16 * 1024, `server RSS grew by ${peak - before.rss} KiB`);
+    assert.equal(whole, 0, 'a visitor that reads nothing for the header timeout is cut off');
+    const page = await fetch(new URL('xterm.js', server.url));
+    assert.equal((await page.arrayBuffer()).byteLength, size, 'a visitor who reads gets the file whole');
+    // HEAD answers with the head alone, so the next request on the connection is read as one.
+    const answer = await new Promise((resolve) => {
+      const socket = net.connect({ host: '127.0.0.1', port: server.port });
+      let text = '';
+      socket.on('data', (chunk) => { text += chunk.toString('latin1'); if (/ok: \d+ of/.test(text)) socket.end(); });
+      socket.on('close', () => resolve(text));
+      socket.on('error', () => {});
+      socket.write('HEAD /xterm.js HTTP/1.1\r\nHost: x\r\n\r\nGET /healthz HTTP/1.1\r\nHost: x\r\n\r\n');
+      setTimeout(() => socket.destroy(), 3000);
+    });
+    assert.match(answer, new RegExp(`^HTTP/1.1 200 OK\r\n[^]*Content-Length: ${size}\r\n[^]*?\r\n\r\nHTTP/1.1 200 OK\r\n`));
+  } finally {
+    helper.kill();
     await stopClean(server);
   }
 });
@@ -141,6 +218,13 @@ test('frames that break the rules end the conversation with their close code', a
     const visitor = await greeted(server);
     visitor.socket.write(Buffer.concat([frame(Buffer.from('I think you'), { fin: false }), frame(Buffer.from(' are my friend\r'), { opcode: 0 })]));
     await visitor.until(/>I think you are my friend\r\n/);
+    // A message of the whole limit, 4096 bytes, is taken, whole or in fragments.
+    const full = Buffer.from(`${'x'.repeat(4095)}\r`);
+    visitor.socket.write(frame(full));
+    visitor.socket.write(Buffer.concat([frame(full.subarray(0, 2048), { fin: false }), frame(full.subarray(2048), { opcode: 0 })]));
+    visitor.send('I like you\r');
+    await visitor.until(/>I like you\r\n/);
+    assert.equal(visitor.closeCode, null, `closed: ${visitor.closeReason}`);
     visitor.destroy();
     await until('the program to end', () => programsOf(server).length === 0);
   } finally {
@@ -307,6 +391,25 @@ test('a refused request names no software and carries the security headers; the 
     const listening = execFileSync('ss', ['-Hltn', `sport = :${server.port}`], { encoding: 'utf8' });
     const backlog = Math.min(1024, Number(fs.readFileSync('/proc/sys/net/core/somaxconn', 'latin1')));
     assert.equal(Number(listening.trim().split(/\s+/)[2]), backlog, listening);
+  } finally {
+    await stopClean(server);
+  }
+});
+
+test('what a visitor puts in an upgrade never reaches the log', async () => {
+  const server = await startServer([]);
+  try {
+    const headers = [['Sec-WebSocket-Protocol: chat, ' + 'x'.repeat(3000)], ['Sec-WebSocket-Extensions: permessage-deflate'],
+      ['Sec-WebSocket-Protocol: a', 'Sec-WebSocket-Protocol: b']];
+    for (let round = 0; round < 10; round += 1) {
+      for (const extra of headers) {
+        const visitor = await converse(server, { headers: extra });
+        await visitor.until(/>>$/);
+        visitor.destroy();
+      }
+    }
+    await until('every program to end', () => programsOf(server).length === 0);
+    assert.equal(server.stderr().split('\n').filter(Boolean).length, 1, `only the serving line: ${server.stderr().slice(0, 500)}`);
   } finally {
     await stopClean(server);
   }

@@ -49,6 +49,9 @@ def main(args: list[str] | None = None) -> None:
 
     logging.basicConfig(format=f'{ME}: %(message)s', level=logging.WARNING)
     logging.getLogger('aiohttp.server').addFilter(NoBadRequests())
+    # aiohttp warns of every upgrade whose Sec-WebSocket-Protocol names a protocol we do not
+    # speak, quoting the visitor's header: as much log as anyone cares to send.
+    logging.getLogger('aiohttp.websocket').setLevel(logging.ERROR)
     if hasattr(asyncio, 'PidfdChildWatcher') and sys.version_info < (3, 12):
         # Children are reaped by the event loop itself, so a process group's id is known to be
         # ours for as long as its leader's exit has not been seen.

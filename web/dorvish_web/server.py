@@ -18,6 +18,7 @@ import asyncio
 import mimetypes
 import os
 import pwd
+import re
 import resource
 import secrets
 import select
@@ -39,6 +40,11 @@ PROGRAM_GRACE = 0.3  # seconds a program has to end on its closed input before i
 COALESCE = 0.005  # seconds output is gathered for before it is sent
 SEND_BUFFER = 64 * 1024  # the kernel's send buffer for a connection, so a stall shows soon
 READ_SIZE = 64 * 1024  # bytes read from the program at once
+FILE_PIECE = 16 * 1024  # bytes of a page's file written at once
+# The end of a request head as aiohttp's parser takes it: an empty line, each line ended by
+# CR LF or by a bare LF. Counting only CR LF CR LF would let heads ended by bare LFs through
+# unpaced, every one answered into memory however little the visitor reads.
+HEAD_END = re.compile(rb'\n\r?\n')
 
 
 def fail(message: str, status: int = 2) -> None:
@@ -236,12 +242,12 @@ class Link(asyncio.Protocol):
         while self.held and not self.answers_due and not self.upgraded and self.transport is not None:
             data, self.held = self.held, b''
             joined = self.head_tail + data
-            end = joined.find(b'\r\n\r\n')
-            if end < 0:
-                self.head_tail = joined[-3:]
+            end = HEAD_END.search(joined)
+            if end is None:
+                self.head_tail = joined[-2:]
                 self.inner.data_received(data)
                 break
-            cut = end + 4 - len(self.head_tail)
+            cut = end.end() - len(self.head_tail)
             self.head_tail = b''
             self.answers_due += 1
             self.held = data[cut:]
@@ -656,11 +662,36 @@ class Server:
             return await self.conversation(request)
         return await self.static(request)
 
-    async def static(self, request: web.Request) -> web.Response:
+    async def static(self, request: web.Request) -> web.StreamResponse:
         found = self.files.get(request.path)
         if found is None:
             return web.Response(status=404, text='not found\n')
-        return web.Response(body=found[0], content_type=found[1])
+        body, kind = found
+        if len(body) <= FILE_PIECE or request.method != 'GET':
+            return web.Response(body=body, content_type=kind)  # HEAD: aiohttp sends no body
+        # A large file goes a piece at a time, each once the last has left: written whole, it
+        # would wait in memory for as long as the visitor does not read it (xterm.js, half a
+        # megabyte, for every connection of every address). A visitor that takes nothing of
+        # it for the header timeout is cut off.
+        response = web.StreamResponse()
+        response.content_type = kind
+        response.content_length = len(body)
+        transport = request.transport
+        try:
+            writer = await response.prepare(request)
+            transport.set_write_buffer_limits(high=FILE_PIECE)
+            for start in range(0, len(body), FILE_PIECE):
+                await response.write(body[start:start + FILE_PIECE])
+                await asyncio.wait_for(writer.drain(), self.options.header_timeout)
+            await response.write_eof()
+        except asyncio.TimeoutError:
+            transport.abort()
+        except ConnectionError:
+            pass  # the visitor has gone
+        finally:
+            if not transport.is_closing():
+                transport.set_write_buffer_limits()
+        return response
 
     async def healthz(self, request: web.Request) -> web.Response:
         if self.stopping:
@@ -686,7 +717,9 @@ class Server:
         if origin is None or rules.parse_origin(origin) not in allowed:
             self.note_refused_origin(origin)
             return web.Response(status=403, text='a conversation may be opened only from the page of this server\n')
-        ws = Socket(self.codes['too-much-input'], max_msg_size=rules.MESSAGE_LIMIT, compress=False,
+        # aiohttp refuses a message of max_msg_size bytes itself, one less than it says: the
+        # limit of MESSAGE_LIMIT is kept by the frame check, aiohttp's a byte above it.
+        ws = Socket(self.codes['too-much-input'], max_msg_size=rules.MESSAGE_LIMIT + 1, compress=False,
                     timeout=CLOSE_WAIT, autoping=True)
         await ws.prepare(request)
         link = request.transport.link
