@@ -15,6 +15,7 @@ namespace {
 // of 255 bytes holds at most 128 words.
 constexpr int kMaxWords = text::Text255::kCapacity / 2 + 1;
 constexpr int kMaxExcused = 32;
+constexpr int kKeyBits = 4096;
 
 struct Words {
   char letters[text::Text255::kCapacity];
@@ -26,6 +27,10 @@ struct Words {
   uint16_t key[kMaxWords];  // WordKey of each word
   int count = 0;
   PatternSieve sieve{};
+  // The words' keys, one bit for each key % kKeyBits, and the same folded to 32 bits as an
+  // element's keys are.
+  uint64_t keys[kKeyBits / 64] = {};
+  uint32_t keyMask = 0;
   // The words of each sieve bit, in line order: the first, then each one's next (-1 ends).
   int16_t firstWithBit[kPatternSieveBits];
   int16_t nextWithBit[kMaxWords];
@@ -83,6 +88,8 @@ void SplitWords(const text::Text255& line, Words& words) {
     const uint16_t bit = SieveBit(word);
     words.sieveBit[w] = bit;
     words.key[w] = WordKey(word);
+    words.keys[words.key[w] % kKeyBits / 64] |= uint64_t{1} << (words.key[w] % 64);
+    words.keyMask |= uint32_t{1} << (words.key[w] % 32);
     words.nextWithBit[w] = words.firstWithBit[bit];
     words.firstWithBit[bit] = static_cast<int16_t>(w);
     Sift(words.sieve, bit);
@@ -90,15 +97,27 @@ void SplitWords(const text::Text255& line, Words& words) {
   }
 }
 
-// False when some element the row needs has none of its words in the line.
-// The row's rarest element shares a bit with the line, or the row would not have been found.
+bool HasKey(const Words& words, uint16_t key) { return ((words.keys[key % kKeyBits / 64] >> (key % 64)) & 1) != 0; }
+
+// Each element the row needs must share a sieve bit with the line (the rarest does, or the row
+// would not have been found) and, when all its alternatives are keyed, have a key of the line.
 bool MayMatch(const Words& words, const PatternTableView& table, const PatternRow& row) {
   for (int e = 0; e < row.elements; ++e) {
     const PatternElement& element = table.elements[row.firstElement + e];
-    if (element.optional || element.anyWord || e == row.rarest) continue;
-    uint64_t shared = 0;
-    for (int i = 0; i < kPatternSieveWords; ++i) shared |= element.sieve[i] & words.sieve[i];
-    if (shared == 0) return false;
+    if (element.optional) continue;
+    if (!element.anyWord && e != row.rarest) {
+      uint64_t shared = 0;
+      for (int i = 0; i < kPatternSieveWords; ++i) shared |= element.sieve[i] & words.sieve[i];
+      if (shared == 0) return false;
+    }
+    if (element.readWord) continue;
+    if ((element.keys & words.keyMask) == 0) return false;
+    bool keyed = false;
+    for (int a = 0; a < element.alternatives && !keyed; ++a) {
+      const PatternAlternative& alternative = table.alternatives[element.firstAlternative + a];
+      keyed = HasKey(words, alternative.key) || HasKey(words, alternative.keyNoG);
+    }
+    if (!keyed) return false;
   }
   return true;
 }
