@@ -115,7 +115,8 @@ bool MayMatch(const Words& words, const PatternTableView& table, const PatternRo
     bool keyed = false;
     for (int a = 0; a < element.alternatives && !keyed; ++a) {
       const PatternAlternative& alternative = table.alternatives[element.firstAlternative + a];
-      keyed = HasKey(words, alternative.key) || HasKey(words, alternative.keyNoG);
+      keyed = alternative.test == kKeyedPair ? HasKey(words, alternative.key) && HasKey(words, alternative.keyNoG)
+                                             : HasKey(words, alternative.key) || HasKey(words, alternative.keyNoG);
     }
     if (!keyed) return false;
   }
@@ -228,7 +229,10 @@ int Take(Words& words, const Tables& tables, const PatternTableView& table, cons
     return w < words.count && InWordClass(words, tables.classes, w, alternative.wordClass) ? 1 : -1;
   }
   const std::string_view text = std::string_view(table.text + alternative.offset, alternative.length);
-  if (alternative.test != kReadWord) {
+  if (alternative.test == kKeyedPair) {
+    // Two words, each of which has a key to fit before the pair is read.
+    if (w + 1 >= words.count || words.key[w] != alternative.key || words.key[w + 1] != alternative.keyNoG) return -1;
+  } else if (alternative.test != kReadWord) {
     // A word whose key is not the alternative's is no match: the first word then needs no reading.
     if (w >= words.count || (words.key[w] != alternative.key && words.key[w] != alternative.keyNoG)) return -1;
     if (alternative.test == kKeyedWord) return LooksLike(words.At(w), text) ? 1 : -1;

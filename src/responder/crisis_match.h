@@ -149,6 +149,8 @@ enum : uint8_t {
   kKeyedWord = 0,   // one plain or exact word: its keys rule words out
   kKeyedFirst = 1,  // several words, the first plain or exact: its keys rule words out
   kReadWord = 2,    // a class, a prefix, a slip, a number or the end: read each time
+  kKeyedPair = 3,   // several words, the first two plain or exact without -ING: keyNoG holds
+                    // the second word's key, and both rule words out
 };
 
 struct PatternAlternative {
@@ -157,7 +159,7 @@ struct PatternAlternative {
   uint32_t offset;
   uint16_t length;
   int8_t wordClass;  // index of the class, or -1 for words
-  uint8_t test;      // kKeyedWord, kKeyedFirst or kReadWord
+  uint8_t test;      // kKeyedWord, kKeyedFirst, kKeyedPair or kReadWord
   uint16_t key;      // the first word's WordKey, when keyed
   uint16_t keyNoG;   // its key without the G of -ING, or key again
 };
@@ -173,6 +175,17 @@ constexpr PatternAlternative KeyedAlternative(PatternSpan span, std::string_view
   alternative.test = first.size() == text.size() - (exact ? 1 : 0) ? kKeyedWord : kKeyedFirst;
   alternative.key = WordKey(first);
   alternative.keyNoG = !exact && DropsItsG(first) ? WordKey(first.substr(0, first.size() - 1)) : alternative.key;
+  if (alternative.test == kKeyedFirst && alternative.keyNoG == alternative.key && (exact || !DropsItsG(first))) {
+    std::string_view second = text.substr(text.find('_') + 1);
+    second = second.substr(0, second.find('_'));
+    const char end = second.back();
+    const bool secondExact = end == '=';
+    if (secondExact) second.remove_suffix(1);
+    if (end != '*' && end != '~' && second != "#" && second != "$" && (secondExact || !DropsItsG(second))) {
+      alternative.test = kKeyedPair;
+      alternative.keyNoG = WordKey(second);
+    }
+  }
   return alternative;
 }
 
