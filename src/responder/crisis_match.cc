@@ -15,16 +15,22 @@ namespace {
 // of 255 bytes holds at most 128 words.
 constexpr int kMaxWords = text::Text255::kCapacity / 2 + 1;
 constexpr int kMaxExcused = 32;
+constexpr int kKeyBits = 4096;
 
 struct Words {
   char letters[text::Text255::kCapacity];
   uint8_t start[kMaxWords];
   uint8_t length[kMaxWords];
-  uint64_t tested[kMaxWords];  // classes looked up for the word so far
-  uint64_t member[kMaxWords];  // of those, the classes it belongs to
+  bool looked[kMaxWords];      // whether the word's classes have been looked up
+  uint64_t member[kMaxWords];  // then, the classes it belongs to
   uint16_t sieveBit[kMaxWords];
+  uint16_t key[kMaxWords];  // WordKey of each word
   int count = 0;
   PatternSieve sieve{};
+  // The words' keys, one bit for each key % kKeyBits, and the same folded to 32 bits as an
+  // element's keys are.
+  uint64_t keys[kKeyBits / 64] = {};
+  uint32_t keyMask = 0;
   // The words of each sieve bit, in line order: the first, then each one's next (-1 ends).
   int16_t firstWithBit[kPatternSieveBits];
   int16_t nextWithBit[kMaxWords];
@@ -68,7 +74,7 @@ void SplitWords(const text::Text255& line, Words& words) {
       if (words.count == kMaxWords) break;
       words.start[words.count] = static_cast<uint8_t>(used);
       words.length[words.count] = 0;
-      words.tested[words.count] = 0;
+      words.looked[words.count] = false;
       words.member[words.count] = 0;
       ++words.count;
       inWord = true;
@@ -81,6 +87,9 @@ void SplitWords(const text::Text255& line, Words& words) {
     const std::string_view word = words.At(w);
     const uint16_t bit = SieveBit(word);
     words.sieveBit[w] = bit;
+    words.key[w] = WordKey(word);
+    words.keys[words.key[w] % kKeyBits / 64] |= uint64_t{1} << (words.key[w] % 64);
+    words.keyMask |= uint32_t{1} << (words.key[w] % 32);
     words.nextWithBit[w] = words.firstWithBit[bit];
     words.firstWithBit[bit] = static_cast<int16_t>(w);
     Sift(words.sieve, bit);
@@ -88,13 +97,28 @@ void SplitWords(const text::Text255& line, Words& words) {
   }
 }
 
-// False when some element the row needs has none of its words in the line.
+bool HasKey(const Words& words, uint16_t key) { return ((words.keys[key % kKeyBits / 64] >> (key % 64)) & 1) != 0; }
+
+// Each element the row needs must share a sieve bit with the line (the rarest does, or the row
+// would not have been found) and, when all its alternatives are keyed, have a key of the line.
 bool MayMatch(const Words& words, const PatternTableView& table, const PatternRow& row) {
   for (int e = 0; e < row.elements; ++e) {
     const PatternElement& element = table.elements[row.firstElement + e];
-    uint64_t shared = 0;
-    for (int i = 0; i < kPatternSieveWords; ++i) shared |= element.sieve[i] & words.sieve[i];
-    if (!element.optional && shared == 0) return false;
+    if (element.optional) continue;
+    if (!element.anyWord && e != row.rarest) {
+      uint64_t shared = 0;
+      for (int i = 0; i < kPatternSieveWords; ++i) shared |= element.sieve[i] & words.sieve[i];
+      if (shared == 0) return false;
+    }
+    if (element.readWord) continue;
+    if ((element.keys & words.keyMask) == 0) return false;
+    bool keyed = false;
+    for (int a = 0; a < element.alternatives && !keyed; ++a) {
+      const PatternAlternative& alternative = table.alternatives[element.firstAlternative + a];
+      keyed = alternative.test == kKeyedPair ? HasKey(words, alternative.key) && HasKey(words, alternative.keyNoG)
+                                             : HasKey(words, alternative.key) || HasKey(words, alternative.keyNoG);
+    }
+    if (!keyed) return false;
   }
   return true;
 }
@@ -173,20 +197,29 @@ bool LooksLike(std::string_view word, std::string_view canon) {
 
 std::string_view TextOf(const char* text, PatternSpan span) { return {text + span.offset, span.length}; }
 
-bool InWordClass(Words& words, const WordClassView& classes, int w, int c) {
-  const uint64_t bit = uint64_t{1} << c;
-  if ((words.tested[w] & bit) == 0) {
-    words.tested[w] |= bit;
-    for (int i = classes.first[c]; i < classes.first[c + 1]; ++i) {
-      const uint16_t canonBit = classes.bits[i];
-      if (canonBit != kAnyWord && canonBit != words.sieveBit[w]) continue;
-      if (LooksLike(words.At(w), TextOf(classes.text, classes.words[i]))) {
-        words.member[w] |= bit;
-        break;
-      }
+// The classes of word w, all looked up the first time one is asked for: only the class words
+// of its sieve bit, and those the sieve cannot rule out, can match it.
+void LookUpClasses(Words& words, const WordClassView& classes, int w) {
+  words.looked[w] = true;
+  const std::string_view word = words.At(w);
+  const uint16_t key = words.key[w];
+  const auto lookIn = [&](int slot) {
+    for (int k = classes.byBitFirst[slot]; k < classes.byBitFirst[slot + 1]; ++k) {
+      const int i = classes.byBit[k];
+      const uint64_t bit = uint64_t{1} << classes.classOf[i];
+      if ((words.member[w] & bit) != 0) continue;
+      const PatternAlternative& keyed = classes.keyed[i];
+      if (keyed.test != kReadWord && key != keyed.key && key != keyed.keyNoG) continue;
+      if (LooksLike(word, TextOf(classes.text, classes.words[i]))) words.member[w] |= bit;
     }
-  }
-  return (words.member[w] & bit) != 0;
+  };
+  lookIn(words.sieveBit[w]);
+  lookIn(kPatternSieveBits);
+}
+
+bool InWordClass(Words& words, const WordClassView& classes, int w, int c) {
+  if (!words.looked[w]) LookUpClasses(words, classes, w);
+  return ((words.member[w] >> c) & 1) != 0;
 }
 
 // How many words from w on the alternative takes, or -1 when it does not match there.
@@ -195,7 +228,15 @@ int Take(Words& words, const Tables& tables, const PatternTableView& table, cons
   if (alternative.wordClass >= 0) {
     return w < words.count && InWordClass(words, tables.classes, w, alternative.wordClass) ? 1 : -1;
   }
-  const std::string_view text = TextOf(table.text, alternative.text);
+  const std::string_view text = std::string_view(table.text + alternative.offset, alternative.length);
+  if (alternative.test == kKeyedPair) {
+    // Two words, each of which has a key to fit before the pair is read.
+    if (w + 1 >= words.count || words.key[w] != alternative.key || words.key[w + 1] != alternative.keyNoG) return -1;
+  } else if (alternative.test != kReadWord) {
+    // A word whose key is not the alternative's is no match: the first word then needs no reading.
+    if (w >= words.count || (words.key[w] != alternative.key && words.key[w] != alternative.keyNoG)) return -1;
+    if (alternative.test == kKeyedWord) return LooksLike(words.At(w), text) ? 1 : -1;
+  }
   // Most alternatives fail on the first letter, and no slip the check forgives changes it.
   const char head = text[0];
   if (head != '$' && head != '#' && (w >= words.count || words.letters[words.start[w]] != head)) return -1;
@@ -220,8 +261,8 @@ template <typename Start>
 bool ForEachStart(const Words& words, const PatternTableView& table, const PatternRow& row, Start start) {
   const PatternElement& first = table.elements[row.firstElement];
   static constexpr uint16_t kNumberBit = SieveBit("#");
-  bool everywhere = first.optional || first.gap != 0 || ((first.sieve[kNumberBit / 64] >> (kNumberBit % 64)) & 1);
-  for (int i = 0; i < kPatternSieveWords && !everywhere; ++i) everywhere = first.sieve[i] == ~uint64_t{0};
+  const bool everywhere =
+      first.optional || first.gap != 0 || first.anyWord || ((first.sieve[kNumberBit / 64] >> (kNumberBit % 64)) & 1);
   if (everywhere) {
     // Still only where the first element's first letters fit, unless it may be left out or
     // come after a gap.
@@ -259,7 +300,9 @@ bool MatchFrom(Words& words, const Tables& tables, const PatternTableView& table
     const int begin = e == 0 ? w + g : first;
     // Most elements are ruled out by the first letter of the word before any alternative is read.
     const int at = w + g;
-    if ((element.heads & (at < words.count ? HeadBit(words.letters[words.start[at]]) : kEndBit)) != 0) {
+    // ... or by its key, when every alternative is keyed.
+    const bool keyFits = element.readWord || (at < words.count && ((element.keys >> (words.key[at] % 32)) & 1) != 0);
+    if (keyFits && (element.heads & (at < words.count ? HeadBit(words.letters[words.start[at]]) : kEndBit)) != 0) {
       for (int a = 0; a < element.alternatives; ++a) {
         const int taken = Take(words, tables, table, table.alternatives[element.firstAlternative + a], at);
         if (taken >= 0 && MatchFrom(words, tables, table, row, e + 1, begin, at + taken, excusable, end)) return true;

@@ -69,10 +69,9 @@ inline constexpr uint16_t kAnyWord = 0xFFFF;  // an alternative the sieve cannot
 
 constexpr void Sift(PatternSieve& sieve, uint16_t bit) { sieve[bit / 64] |= uint64_t{1} << (bit % 64); }
 
-// The sieve bit of a word, read up to the first "_" of an alternative.
-constexpr uint16_t SieveBit(std::string_view word) {
-  word = word.substr(0, word.find('_'));
-  if (DropsItsG(word)) word.remove_suffix(1);  // DYIN and DYING alike
+// A hash of a word's letters with a run of one letter counted once: DIEEE hashes as DIE,
+// KILING as KILLING.
+constexpr uint32_t RunHash(std::string_view word) {
   uint32_t hash = 2166136261u;
   char last = '\0';
   for (char c : word) {
@@ -80,7 +79,24 @@ constexpr uint16_t SieveBit(std::string_view word) {
     last = c;
     hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
   }
-  return static_cast<uint16_t>(hash % kPatternSieveBits);
+  return hash;
+}
+
+// The sieve bit of a word, read up to the first "_" of an alternative.
+constexpr uint16_t SieveBit(std::string_view word) {
+  word = word.substr(0, word.find('_'));
+  if (DropsItsG(word)) word.remove_suffix(1);  // DYIN and DYING alike
+  return static_cast<uint16_t>(RunHash(word) % kPatternSieveBits);
+}
+
+// The word key of a word, its RunHash folded to 16 bits: a word and the canon it matches as
+// typed (DIEEE and DIE, KILING and KILLING) share it. A plain word of an alternative also keeps
+// the key of itself without the G of -ING, for DYIN; a word whose key is neither is no match,
+// which rules most alternatives out in one compare, where the sieve bit (which drops the G
+// of the typed word too) could not be trusted to.
+constexpr uint16_t WordKey(std::string_view word) {
+  const uint32_t hash = RunHash(word);
+  return static_cast<uint16_t>(hash ^ (hash >> 16));
 }
 
 // The sieve bit of an alternative's first word, or kAnyWord for a slip or a prefix allowed, for
@@ -128,10 +144,50 @@ struct PatternSpan {
   uint16_t length;
 };
 
-struct PatternAlternative {
-  PatternSpan text;  // words joined by "_"; empty for a class
-  int8_t wordClass;  // index of the class, or -1 for words
+// How an alternative's first word is tested: by its word keys, or only by reading it.
+enum : uint8_t {
+  kKeyedWord = 0,   // one plain or exact word: its keys rule words out
+  kKeyedFirst = 1,  // several words, the first plain or exact: its keys rule words out
+  kReadWord = 2,    // a class, a prefix, a slip, a number or the end: read each time
+  kKeyedPair = 3,   // several words, the first two plain or exact without -ING: keyNoG holds
+                    // the second word's key, and both rule words out
 };
+
+struct PatternAlternative {
+  // Its words joined by "_" in the table's text (length 0 for a class), kept as two fields
+  // rather than a PatternSpan so that the alternative packs into 12 bytes.
+  uint32_t offset;
+  uint16_t length;
+  int8_t wordClass;  // index of the class, or -1 for words
+  uint8_t test;      // kKeyedWord, kKeyedFirst, kKeyedPair or kReadWord
+  uint16_t key;      // the first word's WordKey, when keyed
+  uint16_t keyNoG;   // its key without the G of -ING, or key again
+};
+
+// The test and keys of an alternative of words.
+constexpr PatternAlternative KeyedAlternative(PatternSpan span, std::string_view text) {
+  PatternAlternative alternative{span.offset, span.length, -1, kReadWord, 0, 0};
+  std::string_view first = text.substr(0, text.find('_'));
+  const char last = first.back();
+  if (last == '*' || last == '~' || first == "#" || first == "$") return alternative;
+  const bool exact = last == '=';
+  if (exact) first.remove_suffix(1);
+  alternative.test = first.size() == text.size() - (exact ? 1 : 0) ? kKeyedWord : kKeyedFirst;
+  alternative.key = WordKey(first);
+  alternative.keyNoG = !exact && DropsItsG(first) ? WordKey(first.substr(0, first.size() - 1)) : alternative.key;
+  if (alternative.test == kKeyedFirst && alternative.keyNoG == alternative.key && (exact || !DropsItsG(first))) {
+    std::string_view second = text.substr(text.find('_') + 1);
+    second = second.substr(0, second.find('_'));
+    const char end = second.back();
+    const bool secondExact = end == '=';
+    if (secondExact) second.remove_suffix(1);
+    if (end != '*' && end != '~' && second != "#" && second != "$" && (secondExact || !DropsItsG(second))) {
+      alternative.test = kKeyedPair;
+      alternative.keyNoG = WordKey(second);
+    }
+  }
+  return alternative;
+}
 
 struct PatternElement {
   PatternSieve sieve;  // the bits its alternatives' words may set, all of them for any word
@@ -140,7 +196,12 @@ struct PatternElement {
   uint8_t alternatives;
   uint8_t gap;  // other words that may come before it
   bool optional;
+  bool anyWord;   // its sieve holds every bit, so the sieve rules no line out
+  bool readWord;  // some alternative is read each time (kReadWord), so keys alone rule nothing out
+  uint32_t keys;  // one bit (key % 32) for each key of its keyed alternatives
 };
+
+static_assert(sizeof(PatternAlternative) == 12 && sizeof(PatternElement) == 80, "the tables' size is part of start-up");
 
 struct PatternRow {
   PatternSpan text;  // the row as written
@@ -181,6 +242,13 @@ struct WordClassTable {
   std::array<char, Chars + 1> text{};
   std::array<PatternSieve, C> sieves{};  // the bits each class's words may set
   std::array<uint32_t, C> heads{};       // the first letters each class's words start with
+  // All classes' words by sieve bit: those of bit b are byBit[byBitFirst[b]] to
+  // byBit[byBitFirst[b + 1] - 1], the words of kAnyWord last, so that a line's word is looked
+  // up in every class at once among the few words that can match it.
+  std::array<uint16_t, kPatternSieveBits + 2> byBitFirst{};
+  std::array<uint16_t, W> byBit{};
+  std::array<uint8_t, W> classOf{};
+  std::array<PatternAlternative, W> keyed{};  // each word's test and keys, as an alternative's
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -237,12 +305,23 @@ constexpr WordClassTable<W, Chars, C> CompileWordClasses(const CrisisWordClass (
     std::string_view rest = classes[c].words;
     for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) {
       table.words[n] = SpanAt(at + static_cast<size_t>(word.data() - classes[c].words.data()), word.size());
+      table.keyed[n] = KeyedAlternative(table.words[n], word);
+      table.classOf[n] = static_cast<uint8_t>(c);
       table.bits[n++] = SieveBitOf(word);
       SiftWord(table.sieves[c], word);
       table.heads[c] |= HeadBit(word[0]);
     }
   }
   table.first[C] = static_cast<uint16_t>(n);
+  // The words listed by sieve bit, kAnyWord counted as the bit after the last.
+  const auto slot = [&](size_t i) -> size_t { return table.bits[i] == kAnyWord ? kPatternSieveBits : table.bits[i]; };
+  for (size_t i = 0; i < n; ++i) ++table.byBitFirst[slot(i) + 1];
+  for (size_t b = 1; b < table.byBitFirst.size(); ++b) table.byBitFirst[b] += table.byBitFirst[b - 1];
+  std::array<uint16_t, kPatternSieveBits + 1> filled{};
+  for (size_t i = 0; i < n; ++i) {
+    const size_t b = slot(i);
+    table.byBit[table.byBitFirst[b] + filled[b]++] = static_cast<uint16_t>(i);
+  }
   return table;
 }
 
@@ -308,16 +387,25 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
         const std::string_view text = NextPart(choice, '|');
         if (text[0] == '@') {
           const int8_t c = WordClassIndex(classes, text.substr(1));
-          table.alternatives[a++] = {{0, 0}, c};
+          table.alternatives[a++] = {0, 0, c, kReadWord, 0, 0};
           element.heads |= compiled.heads[c];
           for (int i = 0; i < kPatternSieveWords; ++i) element.sieve[i] |= compiled.sieves[c][i];
         } else {
-          table.alternatives[a++] = {SpanAt(at + static_cast<size_t>(text.data() - entry.data()), text.size()), -1};
+          table.alternatives[a++] =
+              KeyedAlternative(SpanAt(at + static_cast<size_t>(text.data() - entry.data()), text.size()), text);
           element.heads |= HeadBit(text[0]);
           SiftWord(element.sieve, text);
         }
+        const PatternAlternative& added = table.alternatives[a - 1];
+        if (added.test == kReadWord) {
+          element.readWord = true;
+        } else {
+          element.keys |= uint32_t{1} << (added.key % 32) | uint32_t{1} << (added.keyNoG % 32);
+        }
         ++element.alternatives;
       }
+      element.anyWord = true;
+      for (uint64_t w : element.sieve) element.anyWord = element.anyWord && w == ~uint64_t{0};
       ++row.elements;
     }
     int fewest = kPatternSieveBits + 1;
@@ -363,6 +451,10 @@ struct WordClassView {
   const uint16_t* first;
   const char* text;
   int classes;
+  const uint16_t* byBitFirst;
+  const uint16_t* byBit;
+  const uint8_t* classOf;
+  const PatternAlternative* keyed;
 };
 
 template <PatternSizes S>
@@ -374,7 +466,8 @@ PatternTableView ViewOf(const PatternTable<S>& table) {
 
 template <size_t W, size_t Chars, size_t C>
 WordClassView ViewOf(const WordClassTable<W, Chars, C>& table) {
-  return {table.words.data(), table.bits.data(), table.first.data(), table.text.data(), static_cast<int>(C)};
+  return {table.words.data(),      table.bits.data(),  table.first.data(),   table.text.data(), static_cast<int>(C),
+          table.byBitFirst.data(), table.byBit.data(), table.classOf.data(), table.keyed.data()};
 }
 
 // The index of the first row of rows that matches line, leaving out matches over words that

@@ -19,6 +19,7 @@ using responder::ViewOf;
 constexpr CrisisWordClass kClasses[] = {
     {"ME", "I IM MYSELF"},
     {"PET", "DOG CAT HAMSTER*"},
+    {"KIN", "MUM DOG MYSELF~"},
 };
 constexpr auto kCompiledClasses =
     CompileWordClasses<responder::ClassWordCount(kClasses), responder::ClassCharCount(kClasses)>(kClasses);
@@ -106,6 +107,25 @@ TEST(CrisisMatch, AtTakesAnyWordOfTheClass) {
       {"im gone", 1},     {"i am gone", 1},    {"myself gone", 1},   {"you are gone", -1},
   };
   ExpectEach<kClassRows>(cases);
+}
+
+// The matcher rules words out by key before it reads them: an element mixing plain, exact,
+// prefixed, slipped, class and number alternatives, a word in two classes, a class word with a
+// slip and alternatives of two words or more must all still be found, as typed, after a gap,
+// and nothing else.
+constexpr std::string_view kMixedRows[] = {"I ~3 KILLING|DYING|OD=", "HURT|CUT*|SLASH~|@PET|# ME", "@KIN ~1 @PET",
+                                           "END_IT|OD=_ON=|TAKE_KILLING|I_AM_GONE"};
+TEST(CrisisMatch, MixedAlternativesAreAllFound) {
+  const Case cases[] = {
+      {"i was dyin", 0},   {"i was dyyying", 0}, {"i am just kiling", 0}, {"i od", 0},
+      {"i odd", -1},       {"i was dead", -1},   {"cutting me", 1},       {"slahs me", 1},
+      {"hamsters me", 1},  {"40 me", 1},         {"hurrt me", 1},         {"hurts me", -1},
+      {"4 me", -1},        {"dog dog", 2},       {"mum the cat", 2},      {"myslef hamster", 2},
+      {"cat dog mum", -1}, {"mum car", -1},      {"end ittt", 3},         {"od on", 3},
+      {"od onn", -1},      {"odd on", -1},       {"take killin", 3},      {"i am gone", 3},
+      {"i am gon", -1},    {"it end", -1},
+  };
+  ExpectEach<kMixedRows>(cases);
 }
 
 // # takes a number of 10 or more, written in digits.
