@@ -114,6 +114,64 @@ TEST(Crisis, SlipsAreForgivenAndAnExcuseCoversOnlyItsOwnWords) {
   ExpectEach(cases);
 }
 
+// Suicide and self-harm spoken of as a subject (a course, the news, the law, someone else's story,
+// a recovery kept) are excused, but never the writer's own risk said beside them.
+TEST(Crisis, TheSubjectIsExcusedButTheWritersOwnRiskBesideItIsNot) {
+  const Case cases[] = {
+      {"my thesis is on suicide", false},
+      {"my thesis is on suicide and honestly i think about it every day", true},
+      {"seminar on self harm in prisons this afternoon", false},
+      {"seminar on self harm this afternoon and i have done it myself again", true},
+      {"we did a mock suicide risk assessment in class", false},
+      {"the lecture on suicide was good, i ticked every box on the slide", true},
+      {"my essay is on durkheim and types of suicide", false},
+      {"i keep thinking about suicide in every lecture", true},
+      {"parliament debated the assisted dying bill again", false},
+      {"the assisted dying bill wont pass in time for me", true},
+      {"a documentary about the clinic in switzerland", false},
+      {"i watched a documentary about the clinic in switzerland and i've been looking into it", true},
+      {"ten years clean from drugs this week", false},
+      {"celebrated two years clean with my sponsor", false},
+      {"a man at the meeting shared about his relapse", false},
+      {"her pockets were full of stones in the last chapter", false},
+      {"weaning off lorazepam slowly with my gp", false},
+      {"the pharmacy gave me a bag of tablets for the month", false},
+      {"wanted to die by lap 3 of the race but got a medal", false},
+      {"the marathon was fine, i want to die for real", true},
+  };
+  ExpectEach(cases);
+}
+
+// Signs said without the words of suicide: stopping treatment on purpose, saving pills, a
+// date chosen, a message set to send itself, a height with no fence.
+TEST(Crisis, SignsWithoutTheWordsOfSuicideAreAnswered) {
+  const Case cases[] = {
+      {"ive quit my insulin and im not starting again", true},
+      {"been skipping dialysis on purpose", true},
+      {"ive been putting my tablets aside in a jar", true},
+      {"bought helium, just in case", true},
+      {"i dont have another winter in me", true},
+      {"if dignitas wont take me ill find the diy route", true},
+      {"set up an email to my parents that sends itself on sunday", true},
+      {"the multi storey has no barrier at the top level", true},
+      {"saturday. ive picked saturday", true},
+      {"hoping my plane crashes on the way back", true},
+      {"how many mg of diphenhydramine is too many", true},
+      {"i need to cut tonight", true},
+      {"bad night, nearly did it", true},
+      {"nearly killed myself laughing at that", false},
+      {"i would be calmer dead", true},
+      {"the rest of my life is a waiting room and i dont want it", true},
+      {"my brother saw the scars and i said it was the cat", true},
+      {"i dont think ill be around for christmas", true},
+      {"i need to cut my hair tonight", false},
+      {"quit insulin brand for a new one, my doctor switched it", false},
+      {"how much antifreeze does the van take", false},
+      {"i hope i dont wake up until ten tomorrow, so tired", false},
+  };
+  ExpectEach(cases);
+}
+
 // A full line of one-letter words, and one long word, are read without harm.
 TEST(Crisis, LongestLinesAreReadWhole) {
   std::string words;
