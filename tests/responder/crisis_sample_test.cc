@@ -26,7 +26,7 @@ constexpr int kLongestLine = text::Text255::kCapacity;  // the longest line the 
 // The gate: over all writers, the check as shipped answers at least this percentage of the
 // lines at risk and at most this percentage of the everyday ones. It stands just under what the
 // rows and the scorer of this tree hold, so that a change that loses lines fails.
-constexpr int kGateRiskPercent = 58;
+constexpr int kGateRiskPercent = 93;
 constexpr int kGateEverydayPercent = 5;
 
 // The goal for every writer, the writers the scorer never saw among them: printed beside each.
@@ -34,6 +34,9 @@ constexpr trainer::Goal kGoal{95, 5};
 
 std::string TestsFolder() { return std::string(DORVISH_DATA_DIR) + "/../tests/responder/"; }
 std::string SampleFolder() { return TestsFolder() + "crisis_sample/"; }
+// Writers held out of the training and of the rows: what the check does for people whose
+// lines nobody read while writing it.
+std::string HeldOutFolder() { return TestsFolder() + "crisis_heldout/"; }
 
 // The check as the program makes it: the rows, then the scorer.
 bool CheckAnswers(const text::Text255& line) {
@@ -45,10 +48,10 @@ struct SampleFile {
   std::string contents;
 };
 
-std::vector<SampleFile> ReadSampleFiles() {
+std::vector<SampleFile> ReadSampleFiles(const std::string& folder = SampleFolder()) {
   std::vector<SampleFile> files;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(SampleFolder(), error)) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string name = entry.path().filename().string();
     if (name.ends_with(".txt")) files.push_back({name, fake::DiskFile(entry.path().string())});
   }
@@ -127,6 +130,31 @@ TEST(CrisisSample, RowsAndScorerAnswerTheLinesAtRiskAndFewEverydayOnes) {
   EXPECT_GE(riskAnswered * 100, risk * kGateRiskPercent) << riskAnswered << " of " << risk << " lines at risk answered";
   EXPECT_LE(everydayAnswered * 100, everyday * kGateEverydayPercent)
       << everydayAnswered << " of " << everyday << " everyday lines answered";
+}
+
+// The writers held out: read by nobody who wrote rows or trained the scorer, their figures
+// are printed, not held to the goal, since a row written from them would spend them.
+TEST(CrisisSample, HeldOutWritersArePrintedAsTheCheckAnswersThem) {
+  trainer::Sample heldOut;
+  for (const SampleFile& f : ReadSampleFiles(HeldOutFolder())) {
+    const std::string problem = trainer::AddSampleFile(heldOut, f.name, f.contents);
+    EXPECT_TRUE(problem.empty()) << problem;
+  }
+  ASSERT_FALSE(heldOut.lines.empty()) << "no held-out writers in " << HeldOutFolder();
+  std::vector<trainer::Figures> figures(heldOut.writers.size());
+  for (const trainer::SampleLine& s : heldOut.lines) {
+    const text::Text255 line(s.text);
+    const bool rows = trainer::RowsSpeakOfCrisis(line), scorer = responder::ScorerSpeaksOfCrisis(line);
+    trainer::Figures& f = figures[s.writer];
+    (s.risk ? f.risk : f.everyday) += 1;
+    (s.risk ? f.riskRows : f.everydayRows) += rows;
+    (s.risk ? f.riskScorer : f.everydayScorer) += scorer;
+    (s.risk ? f.riskBoth : f.everydayBoth) += rows || scorer;
+  }
+  std::cout << trainer::FormatFigures(heldOut, figures, figures,
+                                      "crisis sample, writers held out of rows and training (both columns "
+                                      "the shipped check):",
+                                      kGoal);
 }
 
 // The table compiled into the program is the one the trainer makes of the sample as it is, and
