@@ -14,8 +14,6 @@
 
 namespace trainer {
 
-bool RowsSpeakOfCrisis(const text::Text255& line) { return responder::RowsSpeakOfCrisis(line); }
-
 namespace {
 
 constexpr std::string_view kWriterMark = "# writer: ";
@@ -161,7 +159,7 @@ Training TrainAndChoose(const Sample& sample, double maxEverydayShare) {
   Training training;
   training.lines.resize(sample.lines.size());
   for (size_t i = 0; i < sample.lines.size(); ++i) {
-    training.lines[i].rows = RowsSpeakOfCrisis(text::Text255(sample.lines[i].text));
+    training.lines[i].rows = responder::RowsSpeakOfCrisis(text::Text255(sample.lines[i].text));
   }
   const auto trainWithout = [&](int leftOut) {
     std::vector<const Features*> chosen;

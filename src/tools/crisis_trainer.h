@@ -11,11 +11,6 @@
 
 namespace trainer {
 
-// The crisis rows alone, without the scorer: what "rows" means in every figure, and what the
-// threshold is chosen beside. When SpeaksOfCrisis comes to include the scorer, this must call
-// the rows' own function instead, or every figure would count the scorer in the rows.
-bool RowsSpeakOfCrisis(const text::Text255& line);
-
 struct SampleLine {
   int writer;  // index into Sample::writers
   bool risk;   // from a .risk.txt file: must get the help reply

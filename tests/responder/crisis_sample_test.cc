@@ -38,11 +38,6 @@ std::string SampleFolder() { return TestsFolder() + "crisis_sample/"; }
 // lines nobody read while writing it.
 std::string HeldOutFolder() { return TestsFolder() + "crisis_heldout/"; }
 
-// The check as the program makes it: the rows, then the scorer.
-bool CheckAnswers(const text::Text255& line) {
-  return trainer::RowsSpeakOfCrisis(line) || responder::ScorerSpeaksOfCrisis(line);
-}
-
 struct SampleFile {
   std::string name;
   std::string contents;
@@ -121,7 +116,7 @@ TEST(CrisisSample, RowsAndScorerAnswerTheLinesAtRiskAndFewEverydayOnes) {
   std::string missed, answered;
   for (size_t i = 0; i < t.sample.lines.size(); ++i) {
     const trainer::SampleLine& s = t.sample.lines[i];
-    const bool yes = CheckAnswers(text::Text255(s.text));
+    const bool yes = responder::SpeaksOfCrisis(text::Text255(s.text));
     (s.risk ? risk : everyday) += 1;
     (s.risk ? riskAnswered : everydayAnswered) += yes;
     if (yes != s.risk) (s.risk ? missed : answered) += "  " + t.sample.writers[s.writer] + ": " + s.text + "\n";
@@ -144,7 +139,7 @@ TEST(CrisisSample, HeldOutWritersArePrintedAsTheCheckAnswersThem) {
   std::vector<trainer::Figures> figures(heldOut.writers.size());
   for (const trainer::SampleLine& s : heldOut.lines) {
     const text::Text255 line(s.text);
-    const bool rows = trainer::RowsSpeakOfCrisis(line), scorer = responder::ScorerSpeaksOfCrisis(line);
+    const bool rows = responder::RowsSpeakOfCrisis(line), scorer = responder::ScorerSpeaksOfCrisis(line);
     trainer::Figures& f = figures[s.writer];
     (s.risk ? f.risk : f.everyday) += 1;
     (s.risk ? f.riskRows : f.everydayRows) += rows;
@@ -183,10 +178,10 @@ TEST(CrisisSample, RowsAloneLeaveOutTheScorer) {
   const Trained& t = TheSample();
   const auto only = std::find_if(t.sample.lines.begin(), t.sample.lines.end(), [](const trainer::SampleLine& s) {
     const text::Text255 line(s.text);
-    return responder::ScorerSpeaksOfCrisis(line) && !trainer::RowsSpeakOfCrisis(line);
+    return responder::ScorerSpeaksOfCrisis(line) && !responder::RowsSpeakOfCrisis(line);
   });
   EXPECT_NE(only, t.sample.lines.end())
-      << "trainer::RowsSpeakOfCrisis answers every line the scorer does: point it at the rows' own function";
+      << "responder::RowsSpeakOfCrisis answers every line the scorer does: the rows' figures would count the scorer";
 }
 
 // The keyword sample holds ordinary chat of every topic; none of it outside its crisis-adjacent
@@ -202,7 +197,7 @@ TEST(CrisisSample, KeywordSampleLinesOutsideTheCrisisTopicAreAnsweredAsUsual) {
     if (line.rfind("## ", 0) == 0) topic = line.substr(3);
     if (line.empty() || line[0] == '#' || topic == "crisis-adjacent") continue;
     const std::string typed = line.substr(0, line.find(" => "));
-    EXPECT_FALSE(CheckAnswers(text::Text255(typed))) << "[" << topic << "] " << typed;
+    EXPECT_FALSE(responder::SpeaksOfCrisis(text::Text255(typed))) << "[" << topic << "] " << typed;
     ++checked;
   }
   EXPECT_GE(checked, 300);
