@@ -39,6 +39,10 @@ struct Words {
   uint8_t excusedTo[kMaxExcused];
   int excused = 0;
   bool excusesFound = false;
+  // The classes whose sieve shares a bit with the line's, worked out the first time each is
+  // asked for.
+  uint64_t classesSifted = 0;
+  uint64_t classesShared = 0;
 
   std::string_view At(int w) const { return {letters + start[w], length[w]}; }
 };
@@ -99,19 +103,54 @@ void SplitWords(const text::Text255& line, Words& words) {
 
 bool HasKey(const Words& words, uint16_t key) { return ((words.keys[key % kKeyBits / 64] >> (key % 64)) & 1) != 0; }
 
-// Each element the row needs must share a sieve bit with the line (the rarest does, or the row
-// would not have been found) and, when all its alternatives are keyed, have a key of the line.
-bool MayMatch(const Words& words, const PatternTableView& table, const PatternRow& row) {
+bool InSieve(const PatternSieve& sieve, uint16_t bit) { return ((sieve[bit / 64] >> (bit % 64)) & 1) != 0; }
+
+// Whether class c's sieve shares a bit with the line's.
+bool ClassShared(Words& words, const WordClassView& classes, int c) {
+  const uint64_t bit = uint64_t{1} << c;
+  if ((words.classesSifted & bit) == 0) {
+    words.classesSifted |= bit;
+    uint64_t shared = 0;
+    for (int i = 0; i < kPatternSieveWords; ++i) shared |= classes.sieves[c][i] & words.sieve[i];
+    if (shared != 0) words.classesShared |= bit;
+  }
+  return (words.classesShared & bit) != 0;
+}
+
+// Whether some alternative of element may set a bit of the line's sieve.
+bool SharesWithLine(Words& words, const Tables& tables, const PatternTableView& table, const PatternElement& element) {
+  for (int a = 0; a < element.alternatives; ++a) {
+    const PatternAlternative& alternative = table.alternatives[element.firstAlternative + a];
+    if (alternative.isClass ? ClassShared(words, tables.classes, alternative.WordClass())
+                            : InSieve(words.sieve, alternative.bit)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The sieve of the bits element's alternatives may set (none set for one taking any word).
+void SieveOf(const Tables& tables, const PatternTableView& table, const PatternElement& element, PatternSieve& sieve) {
+  sieve = {};
+  for (int a = 0; a < element.alternatives; ++a) {
+    const PatternAlternative& alternative = table.alternatives[element.firstAlternative + a];
+    if (alternative.isClass) {
+      for (int i = 0; i < kPatternSieveWords; ++i) sieve[i] |= tables.classes.sieves[alternative.WordClass()][i];
+    } else if (alternative.bit != kAnyWord) {
+      Sift(sieve, alternative.bit);
+    }
+  }
+}
+
+// Each element the row needs must share a sieve bit with the line (the one it was found by
+// does) and, when all its alternatives are keyed, have a key of the line.
+bool MayMatch(Words& words, const Tables& tables, const PatternTableView& table, const PatternRow& row) {
   for (int e = 0; e < row.elements; ++e) {
     const PatternElement& element = table.elements[row.firstElement + e];
     if (element.optional) continue;
-    if (!element.anyWord && e != row.rarest) {
-      uint64_t shared = 0;
-      for (int i = 0; i < kPatternSieveWords; ++i) shared |= element.sieve[i] & words.sieve[i];
-      if (shared == 0) return false;
-    }
+    if (!element.readWord && (element.keys & words.keyMask) == 0) return false;
+    if (!element.anyWord && e != row.rarest && !SharesWithLine(words, tables, table, element)) return false;
     if (element.readWord) continue;
-    if ((element.keys & words.keyMask) == 0) return false;
     bool keyed = false;
     for (int a = 0; a < element.alternatives && !keyed; ++a) {
       const PatternAlternative& alternative = table.alternatives[element.firstAlternative + a];
@@ -127,21 +166,33 @@ bool MayMatch(const Words& words, const PatternTableView& table, const PatternRo
 // visit returns true; the index of that row, or -1. The rows come from the line's sieve bits,
 // so a row whose rarest element has none of the line's words is never looked at.
 template <typename Visit>
-int FirstRow(const Words& words, const PatternTableView& table, Visit visit) {
+int FirstRow(Words& words, const Tables& tables, const PatternTableView& table, Visit visit) {
   constexpr int kMostRowWords = 64;  // 4,096 rows
-  uint64_t rows[kMostRowWords] = {};
+  uint64_t rows[kMostRowWords];
   const int rowWords = table.rowWords < kMostRowWords ? table.rowWords : kMostRowWords;
+  std::memset(rows, 0, sizeof rows[0] * static_cast<size_t>(rowWords));
+  const auto mark = [&](const uint16_t* list, int from, int to) {
+    for (int k = from; k < to; ++k) {
+      if (list[k] < rowWords * 64) rows[list[k] / 64] |= uint64_t{1} << (list[k] % 64);
+    }
+  };
   for (int i = 0; i < kPatternSieveWords; ++i) {
     for (uint64_t bits = words.sieve[i]; bits != 0; bits &= bits - 1) {
-      const uint64_t* byBit = table.rowsByBit + (i * 64 + std::countr_zero(bits)) * table.rowWords;
-      for (int r = 0; r < rowWords; ++r) rows[r] |= byBit[r];
+      const int bit = i * 64 + std::countr_zero(bits);
+      mark(table.byBit, table.byBitFirst[bit], table.byBitFirst[bit + 1]);
     }
   }
+  for (int c = 0; c < tables.classes.classes; ++c) {
+    if (table.byClassFirst[c] != table.byClassFirst[c + 1] && ClassShared(words, tables.classes, c)) {
+      mark(table.byClass, table.byClassFirst[c], table.byClassFirst[c + 1]);
+    }
+  }
+  mark(table.byClass, table.byClassFirst[kEveryLineSlot], table.byClassFirst[kEveryLineSlot + 1]);
   for (int r = 0; r < rowWords; ++r) {
     for (uint64_t bits = rows[r]; bits != 0; bits &= bits - 1) {
       const int index = r * 64 + std::countr_zero(bits);
       const PatternRow& row = table.rows[index];
-      if (MayMatch(words, table, row) && visit(row)) return index;
+      if (MayMatch(words, tables, table, row) && visit(row)) return index;
     }
   }
   return -1;
@@ -225,8 +276,8 @@ bool InWordClass(Words& words, const WordClassView& classes, int w, int c) {
 // How many words from w on the alternative takes, or -1 when it does not match there.
 int Take(Words& words, const Tables& tables, const PatternTableView& table, const PatternAlternative& alternative,
          int w) {
-  if (alternative.wordClass >= 0) {
-    return w < words.count && InWordClass(words, tables.classes, w, alternative.wordClass) ? 1 : -1;
+  if (alternative.isClass) {
+    return w < words.count && InWordClass(words, tables.classes, w, alternative.WordClass()) ? 1 : -1;
   }
   const std::string_view text = std::string_view(table.text + alternative.offset, alternative.length);
   if (alternative.test == kKeyedPair) {
@@ -258,11 +309,13 @@ int Take(Words& words, const Tables& tables, const PatternTableView& table, cons
 // shares with the line, so most rows are tried at only a few of a long line's words. A first
 // element with a gap before it, left out, taking any word or a number is tried everywhere.
 template <typename Start>
-bool ForEachStart(const Words& words, const PatternTableView& table, const PatternRow& row, Start start) {
+bool ForEachStart(const Words& words, const Tables& tables, const PatternTableView& table, const PatternRow& row,
+                  Start start) {
   const PatternElement& first = table.elements[row.firstElement];
   static constexpr uint16_t kNumberBit = SieveBit("#");
-  const bool everywhere =
-      first.optional || first.gap != 0 || first.anyWord || ((first.sieve[kNumberBit / 64] >> (kNumberBit % 64)) & 1);
+  PatternSieve sieve;
+  SieveOf(tables, table, first, sieve);
+  const bool everywhere = first.optional || first.gap != 0 || first.anyWord || InSieve(sieve, kNumberBit);
   if (everywhere) {
     // Still only where the first element's first letters fit, unless it may be left out or
     // come after a gap.
@@ -273,7 +326,7 @@ bool ForEachStart(const Words& words, const PatternTableView& table, const Patte
     return false;
   }
   for (int i = 0; i < kPatternSieveWords; ++i) {
-    for (uint64_t shared = first.sieve[i] & words.sieve[i]; shared != 0; shared &= shared - 1) {
+    for (uint64_t shared = sieve[i] & words.sieve[i]; shared != 0; shared &= shared - 1) {
       for (int w = words.firstWithBit[i * 64 + std::countr_zero(shared)]; w >= 0; w = words.nextWithBit[w]) {
         if (start(w)) return true;
       }
@@ -320,8 +373,8 @@ bool Excused(Words& words, const Tables& tables, int from, int to) {
   if (!words.excusesFound) {
     words.excusesFound = true;
     const PatternTableView& exclusions = *tables.exclusions;
-    FirstRow(words, exclusions, [&](const PatternRow& row) {
-      ForEachStart(words, exclusions, row, [&](int w) {
+    FirstRow(words, tables, exclusions, [&](const PatternRow& row) {
+      ForEachStart(words, tables, exclusions, row, [&](int w) {
         int end = 0;
         if (MatchFrom(words, tables, exclusions, row, 0, w, w, false, end)) {
           words.excusedFrom[words.excused] = static_cast<uint8_t>(w);
@@ -346,8 +399,8 @@ int MatchingRow(const text::Text255& line, const PatternTableView& rows, const P
   Words words;
   SplitWords(line, words);
   const Tables tables{rows, exclusions, classes};
-  return FirstRow(words, rows, [&](const PatternRow& row) {
-    return ForEachStart(words, rows, row, [&](int w) {
+  return FirstRow(words, tables, rows, [&](const PatternRow& row) {
+    return ForEachStart(words, tables, rows, row, [&](int w) {
       int end = 0;
       return MatchFrom(words, tables, rows, row, 0, w, w, !row.strong, end);
     });

@@ -154,19 +154,22 @@ enum : uint8_t {
 };
 
 struct PatternAlternative {
-  // Its words joined by "_" in the table's text (length 0 for a class), kept as two fields
-  // rather than a PatternSpan so that the alternative packs into 12 bytes.
+  // Its words joined by "_" in the table's text, or for a class the class's index.
   uint32_t offset;
-  uint16_t length;
-  int8_t wordClass;  // index of the class, or -1 for words
-  uint8_t test;      // kKeyedWord, kKeyedFirst, kKeyedPair or kReadWord
-  uint16_t key;      // the first word's WordKey, when keyed
-  uint16_t keyNoG;   // its key without the G of -ING, or key again
+  uint8_t length;    // 0 for a class
+  uint8_t test : 2;  // kKeyedWord, kKeyedFirst, kKeyedPair or kReadWord
+  bool isClass : 1;
+  uint16_t key;     // the first word's WordKey, when keyed
+  uint16_t keyNoG;  // its key without the G of -ING, or key again
+  uint16_t bit;     // the sieve bit of its first word (SieveBitOf), kAnyWord for a class
+  int WordClass() const { return isClass ? static_cast<int>(offset) : -1; }
 };
 
 // The test and keys of an alternative of words.
 constexpr PatternAlternative KeyedAlternative(PatternSpan span, std::string_view text) {
-  PatternAlternative alternative{span.offset, span.length, -1, kReadWord, 0, 0};
+  if (span.length > UINT8_MAX) TableTooLarge();
+  PatternAlternative alternative{span.offset,     static_cast<uint8_t>(span.length), kReadWord, false, 0, 0,
+                                 SieveBitOf(text)};
   std::string_view first = text.substr(0, text.find('_'));
   const char last = first.back();
   if (last == '*' || last == '~' || first == "#" || first == "$") return alternative;
@@ -189,25 +192,29 @@ constexpr PatternAlternative KeyedAlternative(PatternSpan span, std::string_view
   return alternative;
 }
 
+// An element keeps no sieve of its own: its alternatives' sieve bits and its classes' sieves
+// make it up where it is needed, so that an entry is 12 bytes rather than 80.
 struct PatternElement {
-  PatternSieve sieve;  // the bits its alternatives' words may set, all of them for any word
-  uint32_t heads;      // the first letters its alternatives can start with, as by HeadBit
+  uint32_t heads;  // the first letters its alternatives can start with, as by HeadBit
+  uint32_t keys;   // one bit (key % 32) for each key of its keyed alternatives
   uint16_t firstAlternative;
   uint8_t alternatives;
-  uint8_t gap;  // other words that may come before it
-  bool optional;
-  bool anyWord;   // its sieve holds every bit, so the sieve rules no line out
-  bool readWord;  // some alternative is read each time (kReadWord), so keys alone rule nothing out
-  uint32_t keys;  // one bit (key % 32) for each key of its keyed alternatives
+  uint8_t gap : 4;  // other words that may come before it
+  bool optional : 1;
+  bool anyWord : 1;   // its sieve would hold every bit, so the sieve rules no line out
+  bool readWord : 1;  // some alternative is read each time (kReadWord), so keys alone rule nothing out
 };
 
-static_assert(sizeof(PatternAlternative) == 12 && sizeof(PatternElement) == 80, "the tables' size is part of start-up");
+static_assert(sizeof(PatternAlternative) == 12 && sizeof(PatternElement) == 12, "the tables' size is part of start-up");
+
+inline constexpr uint8_t kFoundOnEveryLine = 0x80;
 
 struct PatternRow {
   PatternSpan text;  // the row as written
   uint16_t firstElement;
   uint8_t elements;
-  uint8_t rarest;  // the needed element with the fewest sieve bits, which rules out most lines
+  uint8_t rarest;  // the needed element the row is found by (see IndexCost), with
+                   // kFoundOnEveryLine when that element takes any word
   uint8_t sign;    // index of the sign entry before it
   bool strong;     // not excused by the exclusions
 };
@@ -218,7 +225,11 @@ struct PatternSizes {
   size_t alternatives = 0;
   size_t chars = 0;
   size_t signs = 0;
+  size_t byBit = 0;    // entries of rows listed by a word's sieve bit
+  size_t byClass = 0;  // entries of rows listed by a class
 };
+
+inline constexpr int kMostClasses = 64;  // a word's classes are kept in 64 bits
 
 template <PatternSizes S>
 struct PatternTable {
@@ -228,16 +239,19 @@ struct PatternTable {
   std::array<PatternAlternative, S.alternatives> alternatives{};
   std::array<PatternSpan, S.signs + 1> signs{};  // the last one empty, for rows before any sign
   std::array<char, S.chars + 1> text{};
-  // For each sieve bit, the rows whose rarest element holds it, one bit a row: a line's few
-  // bits pick out the rows worth trying without a look at the others.
-  std::array<std::array<uint64_t, kRowWords>, kPatternSieveBits> rowsByBit{};
+  // The rows by the element they are found by: those of sieve bit b are byBit[byBitFirst[b]]
+  // to byBit[byBitFirst[b + 1] - 1], in order, and those found by class c likewise in byClass,
+  // so that a line's few bits and classes pick out the rows worth trying.
+  std::array<uint16_t, kPatternSieveBits + 1> byBitFirst{};
+  std::array<uint16_t, S.byBit + 1> byBit{};
+  std::array<uint16_t, kMostClasses + 2> byClassFirst{};  // and last, the rows tried on every line
+  std::array<uint16_t, S.byClass + 1> byClass{};
 };
 
 template <size_t W, size_t Chars, size_t C>
 struct WordClassTable {
   static constexpr size_t kClasses = C;
   std::array<PatternSpan, W> words{};
-  std::array<uint16_t, W> bits{};
   std::array<uint16_t, C + 1> first{};  // class c's words are first[c] to first[c + 1] - 1
   std::array<char, Chars + 1> text{};
   std::array<PatternSieve, C> sieves{};  // the bits each class's words may set
@@ -248,7 +262,7 @@ struct WordClassTable {
   std::array<uint16_t, kPatternSieveBits + 2> byBitFirst{};
   std::array<uint16_t, W> byBit{};
   std::array<uint8_t, W> classOf{};
-  std::array<PatternAlternative, W> keyed{};  // each word's test and keys, as an alternative's
+  std::array<PatternAlternative, W> keyed{};  // each word's test, keys and sieve bit, as an alternative's
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -296,6 +310,7 @@ constexpr size_t ClassCharCount(const CrisisWordClass (&classes)[C]) {
 
 template <size_t W, size_t Chars, size_t C>
 constexpr WordClassTable<W, Chars, C> CompileWordClasses(const CrisisWordClass (&classes)[C]) {
+  static_assert(C <= kMostClasses, "a word's classes are kept in 64 bits");
   WordClassTable<W, Chars, C> table;
   size_t n = 0, chars = 0;
   for (size_t c = 0; c < C; ++c) {
@@ -306,15 +321,16 @@ constexpr WordClassTable<W, Chars, C> CompileWordClasses(const CrisisWordClass (
     for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) {
       table.words[n] = SpanAt(at + static_cast<size_t>(word.data() - classes[c].words.data()), word.size());
       table.keyed[n] = KeyedAlternative(table.words[n], word);
-      table.classOf[n] = static_cast<uint8_t>(c);
-      table.bits[n++] = SieveBitOf(word);
+      table.classOf[n++] = static_cast<uint8_t>(c);
       SiftWord(table.sieves[c], word);
       table.heads[c] |= HeadBit(word[0]);
     }
   }
   table.first[C] = static_cast<uint16_t>(n);
   // The words listed by sieve bit, kAnyWord counted as the bit after the last.
-  const auto slot = [&](size_t i) -> size_t { return table.bits[i] == kAnyWord ? kPatternSieveBits : table.bits[i]; };
+  const auto slot = [&](size_t i) -> size_t {
+    return table.keyed[i].bit == kAnyWord ? kPatternSieveBits : table.keyed[i].bit;
+  };
   for (size_t i = 0; i < n; ++i) ++table.byBitFirst[slot(i) + 1];
   for (size_t b = 1; b < table.byBitFirst.size(); ++b) table.byBitFirst[b] += table.byBitFirst[b - 1];
   std::array<uint16_t, kPatternSieveBits + 1> filled{};
@@ -324,6 +340,90 @@ constexpr WordClassTable<W, Chars, C> CompileWordClasses(const CrisisWordClass (
   }
   return table;
 }
+
+// Words so common in everyday lines that a row found by one of them would be tried on nearly
+// every line: a row is found by another of its needed elements where it has one. Listed by
+// first letter, so that a word is looked for among a few.
+inline constexpr std::string_view kCommonWords[26] = {
+    " A ABOUT ALL AM AN AND ARE AT ",
+    " BACK BE BEEN BUT BY ",
+    " CAN CANT ",
+    " DAY DO DONT ",
+    "",
+    " FEEL FOR FROM ",
+    " GET GO GOT ",
+    " HAD HAS HAVE HE HER HIM HIS HOW ",
+    " I ID IF ILL IM IN IS IT ITS IVE ",
+    " JUST ",
+    " KNOW ",
+    " LIKE ",
+    " ME MY ",
+    " NO NOT NOW ",
+    " OF OFF ON ONE OUT ",
+    "",
+    "",
+    "",
+    " SHE SO STILL ",
+    " THAT THE THEY THINK THIS TIME TO TODAY ",
+    " UP ",
+    "",
+    " WANT WAS WE WHAT WHEN WHY WILL WITH ",
+    "",
+    " YOU ",
+    "",
+};
+
+constexpr bool IsCommonWord(std::string_view word) {
+  if (word.empty() || word[0] < 'A' || word[0] > 'Z') return false;
+  const std::string_view words = kCommonWords[word[0] - 'A'];
+  for (size_t at = words.find(word); at != std::string_view::npos; at = words.find(word, at + 1)) {
+    if (words[at - 1] == ' ' && words[at + word.size()] == ' ') return true;
+  }
+  return false;
+}
+
+// What finding a row by an element costs, read from its text alone: a class or a rare word
+// little, a common word much, one that takes any word most (the row is then tried on every
+// line); kNoIndex for an element left out.
+inline constexpr int kEveryLine = 1 << 29;
+inline constexpr int kNoIndex = 1 << 30;
+constexpr int IndexCost(std::string_view token) {
+  if (token.back() == '?') return kNoIndex;
+  int cost = 0;
+  for (std::string_view choice = token; !choice.empty();) {
+    const std::string_view text = NextPart(choice, '|');
+    if (text[0] == '@') {
+      cost += 8;
+      continue;
+    }
+    if (SieveBitOf(text) == kAnyWord) return kEveryLine;
+    std::string_view first = text.substr(0, text.find('_'));
+    if (first.back() == '=') first.remove_suffix(1);
+    cost += IsCommonWord(first) ? 64 : 1;
+  }
+  return cost;
+}
+
+// The element of a row (counted as the compilation counts them) the row is found by, and
+// whether that element takes any word; -1 when the row needs no element at all.
+struct IndexedBy {
+  int element = -1;
+  bool everyLine = false;
+};
+constexpr IndexedBy IndexElement(std::string_view entry) {
+  IndexedBy best;
+  int fewest = kNoIndex, e = 0;
+  for (std::string_view token = NextToken(entry); !token.empty(); token = NextToken(entry)) {
+    if (token[0] == '~' || token == "!") continue;
+    const int cost = IndexCost(token);
+    if (cost < fewest) fewest = cost, best = {e, cost == kEveryLine};
+    ++e;
+  }
+  return best;
+}
+
+// The slot of byClass listing the rows tried on every line.
+inline constexpr size_t kEveryLineSlot = kMostClasses;
 
 template <size_t N>
 constexpr PatternSizes PatternSizesOf(const std::string_view (&entries)[N]) {
@@ -335,10 +435,19 @@ constexpr PatternSizes PatternSizesOf(const std::string_view (&entries)[N]) {
       continue;
     }
     ++sizes.rows;
+    const IndexedBy indexed = IndexElement(rest);
+    if (indexed.element < 0) RowNeedsNoElement();
+    if (indexed.everyLine) ++sizes.byClass;
+    int index = indexed.everyLine ? -1 : indexed.element;
     for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
       if (token[0] == '~' || token == "!") continue;
       ++sizes.elements;
-      for (std::string_view choice = token; !choice.empty(); NextPart(choice, '|')) ++sizes.alternatives;
+      for (std::string_view choice = token; !choice.empty();) {
+        const std::string_view text = NextPart(choice, '|');
+        if (index == 0) ++(text[0] == '@' ? sizes.byClass : sizes.byBit);
+        ++sizes.alternatives;
+      }
+      --index;
     }
   }
   return sizes;
@@ -347,8 +456,9 @@ constexpr PatternSizes PatternSizesOf(const std::string_view (&entries)[N]) {
 template <PatternSizes S, size_t C, size_t N, typename Classes>
 constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], const Classes& compiled,
                                           const std::string_view (&entries)[N]) {
-  static_assert(C <= 64, "a word's classes are kept in 64 bits");
+  static_assert(C <= kMostClasses, "a word's classes are kept in 64 bits");
   static_assert(S.rows <= UINT16_MAX && S.elements <= UINT16_MAX && S.alternatives <= UINT16_MAX && S.signs < 255);
+  static_assert(S.byBit <= UINT16_MAX && S.byClass <= UINT16_MAX);
   PatternTable<S> table;
   table.signs[S.signs] = {0, 0};
   size_t r = 0, e = 0, a = 0, chars = 0, signs = 0;
@@ -365,6 +475,8 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
     row.text = SpanAt(at, entry.size());
     row.sign = sign;
     row.firstElement = static_cast<uint16_t>(e);
+    const IndexedBy indexed = IndexElement(entry);
+    row.rarest = static_cast<uint8_t>(indexed.element);
     uint8_t gap = 0;
     std::string_view rest = entry;
     for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
@@ -387,14 +499,16 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
         const std::string_view text = NextPart(choice, '|');
         if (text[0] == '@') {
           const int8_t c = WordClassIndex(classes, text.substr(1));
-          table.alternatives[a++] = {0, 0, c, kReadWord, 0, 0};
+          table.alternatives[a++] = {static_cast<uint32_t>(c), 0, kReadWord, true, 0, 0, kAnyWord};
           element.heads |= compiled.heads[c];
-          for (int i = 0; i < kPatternSieveWords; ++i) element.sieve[i] |= compiled.sieves[c][i];
+          bool all = true;
+          for (uint64_t w : compiled.sieves[c]) all = all && w == ~uint64_t{0};
+          element.anyWord = element.anyWord || all;
         } else {
           table.alternatives[a++] =
               KeyedAlternative(SpanAt(at + static_cast<size_t>(text.data() - entry.data()), text.size()), text);
           element.heads |= HeadBit(text[0]);
-          SiftWord(element.sieve, text);
+          element.anyWord = element.anyWord || table.alternatives[a - 1].bit == kAnyWord;
         }
         const PatternAlternative& added = table.alternatives[a - 1];
         if (added.test == kReadWord) {
@@ -402,31 +516,46 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
         } else {
           element.keys |= uint32_t{1} << (added.key % 32) | uint32_t{1} << (added.keyNoG % 32);
         }
-        ++element.alternatives;
+        if (++element.alternatives == 0) TableTooLarge();
       }
-      element.anyWord = true;
-      for (uint64_t w : element.sieve) element.anyWord = element.anyWord && w == ~uint64_t{0};
       ++row.elements;
     }
-    int fewest = kPatternSieveBits + 1;
-    for (int i = 0; i < row.elements; ++i) {
-      const PatternElement& element = table.elements[row.firstElement + i];
-      int bits = 0;
-      for (uint64_t w : element.sieve) bits += std::popcount(w);
-      if (!element.optional && bits < fewest) {
-        fewest = bits;
-        row.rarest = static_cast<uint8_t>(i);
-      }
-    }
-    if (fewest > static_cast<int>(kPatternSieveBits)) RowNeedsNoElement();
-    const PatternSieve& rarest = table.elements[row.firstElement + row.rarest].sieve;
-    for (int i = 0; i < kPatternSieveWords; ++i) {
-      for (uint64_t bits = rarest[i]; bits != 0; bits &= bits - 1) {
-        table.rowsByBit[i * 64 + std::countr_zero(bits)][r / 64] |= uint64_t{1} << (r % 64);
-      }
-    }
+    if (indexed.everyLine) row.rarest |= kFoundOnEveryLine;
     ++r;
   }
+  // The rows listed by the sieve bits and the classes of the element each is found by.
+  const auto forEachIndexed = [&](auto add) {
+    for (size_t i = 0; i < S.rows; ++i) {
+      const PatternRow& row = table.rows[i];
+      if ((row.rarest & kFoundOnEveryLine) != 0) {
+        add(true, kEveryLineSlot, i);
+        continue;
+      }
+      const PatternElement& element = table.elements[row.firstElement + row.rarest];
+      for (int k = 0; k < element.alternatives; ++k) {
+        const PatternAlternative& alternative = table.alternatives[element.firstAlternative + k];
+        add(alternative.isClass, alternative.isClass ? alternative.offset : alternative.bit, i);
+      }
+    }
+  };
+  forEachIndexed([&](bool isClass, size_t slot, size_t) {
+    if (isClass) {
+      ++table.byClassFirst[slot + 1];
+    } else {
+      ++table.byBitFirst[slot + 1];
+    }
+  });
+  for (size_t b = 1; b < table.byBitFirst.size(); ++b) table.byBitFirst[b] += table.byBitFirst[b - 1];
+  for (size_t c = 1; c < table.byClassFirst.size(); ++c) table.byClassFirst[c] += table.byClassFirst[c - 1];
+  std::array<uint16_t, kPatternSieveBits> bitFilled{};
+  std::array<uint16_t, kMostClasses + 1> classFilled{};
+  forEachIndexed([&](bool isClass, size_t slot, size_t i) {
+    if (isClass) {
+      table.byClass[table.byClassFirst[slot] + classFilled[slot]++] = static_cast<uint16_t>(i);
+    } else {
+      table.byBit[table.byBitFirst[slot] + bitFilled[slot]++] = static_cast<uint16_t>(i);
+    }
+  });
   return table;
 }
 
@@ -441,16 +570,19 @@ struct PatternTableView {
   const PatternElement* elements;
   const PatternAlternative* alternatives;
   const PatternSpan* signs;
-  const uint64_t* rowsByBit;  // rowWords words for each sieve bit
+  const uint16_t* byBitFirst;
+  const uint16_t* byBit;
+  const uint16_t* byClassFirst;
+  const uint16_t* byClass;
   const char* text;
 };
 
 struct WordClassView {
   const PatternSpan* words;
-  const uint16_t* bits;
   const uint16_t* first;
   const char* text;
   int classes;
+  const PatternSieve* sieves;
   const uint16_t* byBitFirst;
   const uint16_t* byBit;
   const uint8_t* classOf;
@@ -459,14 +591,15 @@ struct WordClassView {
 
 template <PatternSizes S>
 PatternTableView ViewOf(const PatternTable<S>& table) {
-  return {table.rows.data(),      static_cast<int>(S.rows),  static_cast<int>(table.kRowWords),
-          table.elements.data(),  table.alternatives.data(), table.signs.data(),
-          &table.rowsByBit[0][0], table.text.data()};
+  return {table.rows.data(),       static_cast<int>(S.rows),  static_cast<int>(table.kRowWords),
+          table.elements.data(),   table.alternatives.data(), table.signs.data(),
+          table.byBitFirst.data(), table.byBit.data(),        table.byClassFirst.data(),
+          table.byClass.data(),    table.text.data()};
 }
 
 template <size_t W, size_t Chars, size_t C>
 WordClassView ViewOf(const WordClassTable<W, Chars, C>& table) {
-  return {table.words.data(),      table.bits.data(),  table.first.data(),   table.text.data(), static_cast<int>(C),
+  return {table.words.data(),      table.first.data(), table.text.data(),    static_cast<int>(C), table.sieves.data(),
           table.byBitFirst.data(), table.byBit.data(), table.classOf.data(), table.keyed.data()};
 }
 
