@@ -149,7 +149,7 @@ void AddOrdinaryChat(Sample& sample, const std::string& contents) {
   }
 }
 
-Training TrainAndChoose(const Sample& sample, double maxEverydayShare) {
+Training TrainAndChoose(const Sample& sample, double addedEverydayShare) {
   const size_t writers = sample.writers.size();
   std::vector<Features> features;
   features.reserve(sample.lines.size());
@@ -184,26 +184,24 @@ Training TrainAndChoose(const Sample& sample, double maxEverydayShare) {
   training.model = trainWithout(-1);
   for (size_t i = 0; i < sample.lines.size(); ++i) training.lines[i].inSample = ScoreOf(training.model, features[i]);
 
-  // The lowest threshold that keeps every writer's everyday lines within the share, rows and
-  // scorer together, each writer scored by the model that never saw it. Where the rows alone
-  // already pass the share, the scorer may add no line of its own.
+  // The lowest threshold at which the scorer adds no more than the share of any writer's
+  // everyday lines to those the rows answer, each writer scored by the model that never saw it.
+  // The rows' own false alarms are theirs: they neither hold the threshold up nor let it down.
   std::vector<int> candidates;
   for (const Judged& j : training.lines) candidates.push_back(j.outOfWriter);
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
   training.threshold = candidates.empty() ? 0 : candidates.back() + 1;
+  std::vector<int> everyday(writers, 0);
+  for (const SampleLine& s : sample.lines) everyday[s.writer] += !s.risk;
   for (int t : candidates) {
-    std::vector<int> everyday(writers, 0), rows(writers, 0), answered(writers, 0);
+    std::vector<int> added(writers, 0);
     for (size_t i = 0; i < sample.lines.size(); ++i) {
-      if (sample.lines[i].risk) continue;
-      ++everyday[sample.lines[i].writer];
-      rows[sample.lines[i].writer] += training.lines[i].rows;
-      answered[sample.lines[i].writer] += training.lines[i].rows || training.lines[i].outOfWriter >= t;
+      const Judged& j = training.lines[i];
+      if (!sample.lines[i].risk && !j.rows && j.outOfWriter >= t) ++added[sample.lines[i].writer];
     }
     bool within = true;
-    for (size_t w = 0; w < writers; ++w) {
-      within = within && answered[w] <= std::max<double>(maxEverydayShare * everyday[w], rows[w]);
-    }
+    for (size_t w = 0; w < writers; ++w) within = within && added[w] <= addedEverydayShare * everyday[w];
     if (within) {
       training.threshold = t;
       break;
@@ -278,8 +276,10 @@ std::string WeightsFile(const Sample& sample, const Training& training) {
       << " of ordinary chat from sample_lines.txt):\n// run it again after changing the sample, the features or the rows, never edit this.\n"
          "// In table steps, "
       << responder::kScorerStepsPerUnit
-      << " to a unit of log-odds. The threshold is the lowest at which no writer's\n"
-         "// everyday lines, scored by the model trained without that writer, are answered more than 5%.\n";
+      << " to a unit of log-odds. The threshold is the lowest at which the scorer answers, beyond\n"
+         "// the rows, at most "
+      << kAddedEverydayShare * 100
+      << "% of any writer's everyday lines, scored by the model trained without that writer.\n";
   out << "constexpr int kScorerBias = " << training.model.bias << ";\n";
   out << "constexpr int kScorerThreshold = " << training.threshold << ";\n";
   out << "constexpr signed char kScorerWeights[] = {\n";
@@ -347,7 +347,7 @@ int RunTrainer(const std::vector<std::string>& args) {
   const std::string chat = (std::filesystem::path(folder) / ".." / "sample_lines.txt").lexically_normal().string();
   if (!ReadWhole(chat, contents)) return 1;
   AddOrdinaryChat(sample, contents);
-  const Training training = TrainAndChoose(sample, 0.05);
+  const Training training = TrainAndChoose(sample, kAddedEverydayShare);
   std::cout << FormatFigures(sample, FiguresPerWriter(sample, training, Scorer::kOutOfWriter),
                              FiguresPerWriter(sample, training, Scorer::kInSample),
                              "each writer: left out, scored by the model trained on the others; shipped, by the "
