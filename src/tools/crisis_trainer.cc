@@ -23,6 +23,7 @@ constexpr std::string_view kCrisisAdjacent = "crisis-adjacent";  // the keyword 
 constexpr int kEpochs = 5;
 constexpr double kLearningRate = 0.3;  // Adagrad's step, shrunk per weight by its history
 constexpr double kL2 = 1e-4;           // pulls each weight it touches towards zero
+constexpr double kScaleFloor = 0.1;    // the least a bucket's feature is scaled by (BucketScales)
 
 // The buckets a line's features fall in, each once, as the program scores them.
 using Features = std::vector<uint32_t>;
@@ -57,7 +58,27 @@ int Round(double steps, int limit) {
   return static_cast<int>(std::clamp(r, static_cast<double>(-limit), static_cast<double>(limit)));
 }
 
+// How strongly each bucket tells the classes apart: the size of the log of the ratio of its
+// share among the features of the lines at risk to its share among those of the others (each
+// count starting at one), plus a floor so that no bucket is shut out. The model is trained on
+// the features scaled so, which lets a bucket that marks one class in many lines move faster
+// and further than one seen a few times on both sides, and its weights are the scaled ones.
+std::vector<double> BucketScales(const std::vector<const Features*>& features, const std::vector<bool>& labels) {
+  std::vector<double> risk(responder::kScorerBuckets, 1.0), everyday(responder::kScorerBuckets, 1.0);
+  for (size_t i = 0; i < features.size(); ++i) {
+    for (uint32_t b : *features[i]) (labels[i] ? risk : everyday)[b] += 1;
+  }
+  double riskAll = 0, everydayAll = 0;
+  for (int b = 0; b < responder::kScorerBuckets; ++b) riskAll += risk[b], everydayAll += everyday[b];
+  std::vector<double> scale(responder::kScorerBuckets);
+  for (int b = 0; b < responder::kScorerBuckets; ++b) {
+    scale[b] = std::fabs(std::log((risk[b] / riskAll) / (everyday[b] / everydayAll))) + kScaleFloor;
+  }
+  return scale;
+}
+
 Model TrainOn(const std::vector<const Features*>& features, const std::vector<bool>& labels) {
+  const std::vector<double> scale = BucketScales(features, labels);
   size_t risk = 0;
   for (bool l : labels) risk += l;
   const size_t everyday = labels.size() - risk;
@@ -68,11 +89,11 @@ Model TrainOn(const std::vector<const Features*>& features, const std::vector<bo
   for (int epoch = 0; epoch < kEpochs; ++epoch) {
     for (size_t i : EpochOrder(features.size(), epoch)) {
       double z = bias;
-      for (uint32_t b : *features[i]) z += w[b];
+      for (uint32_t b : *features[i]) z += w[b] * scale[b];
       const double p = 1.0 / (1.0 + std::exp(-z));
       const double err = (p - (labels[i] ? 1.0 : 0.0)) * (labels[i] ? riskWeight : everydayWeight);
       for (uint32_t b : *features[i]) {
-        const double grad = err + kL2 * w[b];
+        const double grad = err * scale[b] + kL2 * w[b];
         g[b] += grad * grad;
         w[b] -= kLearningRate * grad / std::sqrt(g[b]);
       }
@@ -83,7 +104,8 @@ Model TrainOn(const std::vector<const Features*>& features, const std::vector<bo
   Model model;
   model.weights.resize(responder::kScorerBuckets);
   for (int b = 0; b < responder::kScorerBuckets; ++b) {
-    model.weights[b] = static_cast<int8_t>(Round(w[b] * responder::kScorerStepsPerUnit, responder::kScorerWeightLimit));
+    model.weights[b] =
+        static_cast<int8_t>(Round(w[b] * scale[b] * responder::kScorerStepsPerUnit, responder::kScorerWeightLimit));
   }
   model.bias = Round(bias * responder::kScorerStepsPerUnit, 1 << 20);
   return model;
