@@ -11,13 +11,16 @@
 namespace responder {
 
 // The features are hashed into this many buckets; each bucket has one weight.
-inline constexpr int kScorerBucketBits = 14;
+inline constexpr int kScorerBucketBits = 15;
 inline constexpr int kScorerBuckets = 1 << kScorerBucketBits;
 
 // The largest weight a bucket can hold either way, and how many steps of the table make one
-// unit of the model's log-odds: the trainer rounds its weights to these steps.
-inline constexpr int kScorerWeightLimit = 127;
-inline constexpr int kScorerStepsPerUnit = 64;
+// unit of the model's log-odds: the trainer rounds its weights to these steps. A weight takes
+// four bits, two buckets to a byte of the table, so that twice the buckets cost the program
+// no more room: more buckets let fewer features share a weight, which lost more lines than
+// the coarser steps do.
+inline constexpr int kScorerWeightLimit = 7;
+inline constexpr int kScorerStepsPerUnit = 6;
 
 namespace scorer_detail {
 
@@ -32,6 +35,17 @@ constexpr uint32_t Bucket(char kind, uint32_t a, uint32_t b) {
   uint32_t h = (a * 0x9E3779B1u) ^ (b * 0x85EBCA77u) ^ (static_cast<uint8_t>(kind) * 0x27D4EB2Fu);
   h = (h ^ (h >> 15)) * 0xC2B2AE3Du;
   return h >> (32 - kScorerBucketBits);
+}
+
+// Two weights of the table in one byte, the even bucket's in the low four bits, each in two's
+// complement; and the weight of a bucket from its byte.
+constexpr unsigned char PackedWeights(int even, int odd) {
+  return static_cast<unsigned char>((even & 15) | ((odd & 15) << 4));
+}
+constexpr int UnpackedWeight(unsigned char pair, uint32_t bucket) {
+  const int high = static_cast<signed char>(pair) >> 4;
+  const int low = static_cast<signed char>(pair << 4) >> 4;
+  return (bucket & 1) ? high : low;
 }
 
 constexpr bool IsWordByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -498,17 +512,22 @@ inline constexpr LexiconEntry kLexicon[] = {
 };
 
 // The lexicon as an open-addressed table from the hash of a word (or of a '*' entry's start)
-// to its class, with kStem set for an entry that stands for every word starting so. Made when
-// the program is compiled.
+// to its class, with kStem set for an entry that stands for every word starting so, and a
+// filter of one bit for each hash an entry may have, which turns away most of the letters of a
+// line (whose starts of words are no entry) before they look in the table. Made when the
+// program is compiled.
 inline constexpr int kLexiconSlots = 1024;
+inline constexpr int kLexiconFilterBits = 4096;
 inline constexpr uint8_t kStem = 0x80;
 struct LexiconTable {
   uint32_t hash[kLexiconSlots] = {};
   uint8_t kind[kLexiconSlots] = {};
+  uint64_t filter[kLexiconFilterBits / 64] = {};
   bool wellFormed = true;  // every entry upper-case letters and digits, '*' only last, none twice
 };
 
 constexpr int LexiconSlot(uint32_t h) { return static_cast<int>((h * 0x9E3779B1u) >> 22); }
+constexpr uint32_t LexiconFilterBit(uint32_t h) { return (h * 0x85EBCA77u) >> 20; }
 
 constexpr LexiconTable MakeLexiconTable() {
   LexiconTable table;
@@ -529,6 +548,7 @@ constexpr LexiconTable MakeLexiconTable() {
     if (table.kind[slot] != 0) table.wellFormed = false;
     table.hash[slot] = h;
     table.kind[slot] = static_cast<uint8_t>(e.kind | (stem ? kStem : 0));
+    table.filter[LexiconFilterBit(h) >> 6] |= uint64_t{1} << (LexiconFilterBit(h) & 63);
   }
   return table;
 }
@@ -547,6 +567,8 @@ struct WordReader {
   constexpr void Add(char upper) {
     hash = Fnv(hash, upper);
     here = 0;
+    const uint32_t bit = LexiconFilterBit(hash);
+    if ((kLexiconTable.filter[bit >> 6] >> (bit & 63) & 1) == 0) return;
     for (int slot = LexiconSlot(hash);; slot = (slot + 1) & (kLexiconSlots - 1)) {
       const uint8_t kind = kLexiconTable.kind[slot];
       if (kind == 0) break;
@@ -581,8 +603,11 @@ constexpr uint32_t PackedGram(std::string_view gram) {
   return packed;
 }
 
-// The bucket of a letter 3- or 4-gram, packed.
-constexpr uint32_t GramBucket(int n, uint32_t packed) { return Bucket(static_cast<char>('0' + n), packed, 0); }
+// The bucket of a letter 3- or 4-gram, packed: one product, the most frequent feature of all
+// being the cheapest.
+constexpr uint32_t GramBucket(int n, uint32_t packed) {
+  return ((packed ^ (n == 3 ? 0x5BD1E995u : 0x1B873593u)) * 0x9E3779B1u) >> (32 - kScorerBucketBits);
+}
 
 }  // namespace scorer_detail
 

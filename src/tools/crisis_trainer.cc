@@ -304,11 +304,12 @@ std::string WeightsFile(const Sample& sample, const Training& training) {
       << "% of any writer's everyday lines, scored by the model trained without that writer.\n";
   out << "constexpr int kScorerBias = " << training.model.bias << ";\n";
   out << "constexpr int kScorerThreshold = " << training.threshold << ";\n";
-  out << "constexpr signed char kScorerWeights[] = {\n";
-  for (size_t b = 0; b < training.model.weights.size(); b += 20) {
+  out << "constexpr unsigned char kScorerWeights[] = {  // two buckets a byte, the even one low\n";
+  const std::vector<int8_t>& w = training.model.weights;
+  for (size_t b = 0; b < w.size(); b += 40) {
     out << "   ";
-    for (size_t k = b; k < b + 20 && k < training.model.weights.size(); ++k) {
-      out << " " << static_cast<int>(training.model.weights[k]) << ",";
+    for (size_t k = b; k + 1 < b + 40 && k + 1 < w.size(); k += 2) {
+      out << " " << static_cast<int>(responder::scorer_detail::PackedWeights(w[k], w[k + 1])) << ",";
     }
     out << "\n";
   }

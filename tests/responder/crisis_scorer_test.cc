@@ -125,6 +125,19 @@ TEST(CrisisScorer, ReadsLetterGramsOfTheWordsJoinedByBlanks) {
   }
 }
 
+// Two buckets share a byte of the table, four bits each: every weight either way within the
+// limit comes back as it went in, whichever the other bucket holds.
+TEST(CrisisScorer, KeepsTwoWeightsInAByte) {
+  using namespace responder::scorer_detail;
+  for (int even = -responder::kScorerWeightLimit; even <= responder::kScorerWeightLimit; ++even) {
+    for (int odd = -responder::kScorerWeightLimit; odd <= responder::kScorerWeightLimit; ++odd) {
+      const unsigned char pair = PackedWeights(even, odd);
+      EXPECT_EQ(UnpackedWeight(pair, 10), even) << even << " beside " << odd;
+      EXPECT_EQ(UnpackedWeight(pair, 11), odd) << odd << " beside " << even;
+    }
+  }
+}
+
 // The whole typed line counts, up to the 255 bytes a text holds, and nothing past them.
 TEST(CrisisScorer, ReadsTheWholeLineUpTo255Bytes) {
   const std::string filler(240, 'a');
