@@ -20,7 +20,7 @@ constexpr std::string_view kWriterMark = "# writer: ";
 constexpr std::string_view kCrisisAdjacent = "crisis-adjacent";  // the keyword sample's topic left out
 
 // The settings of the training, chosen on the leave-one-writer-out figures.
-constexpr int kEpochs = 5;
+constexpr int kEpochs = 8;
 constexpr double kLearningRate = 0.3;  // Adagrad's step, shrunk per weight by its history
 constexpr double kL2 = 1e-4;           // pulls each weight it touches towards zero
 constexpr double kScaleFloor = 0.1;    // the least a bucket's feature is scaled by (BucketScales)
