@@ -562,8 +562,10 @@ static_assert(sizeof kLexicon / sizeof kLexicon[0] < kLexiconSlots / 2, "the lex
 // starts with, 0 for a word the lexicon does not hold.
 struct WordReader {
   uint32_t hash = kFnvBasis;
-  uint8_t stem = 0;  // the class of the longest '*' entry the letters so far start with
-  uint8_t here = 0;  // the class of an entry that is the letters so far, '*' or whole
+  // Whole words, not bytes, here and for the classes before a word in ForEachScorerFeature: a
+  // store of a byte may alias anything, and keeps the scorer's sum and set out of registers.
+  uint32_t stem = 0;  // the class of the longest '*' entry the letters so far start with
+  uint32_t here = 0;  // the class of an entry that is the letters so far, '*' or whole
   constexpr void Add(char upper) {
     hash = Fnv(hash, upper);
     here = 0;
@@ -573,13 +575,13 @@ struct WordReader {
       const uint8_t kind = kLexiconTable.kind[slot];
       if (kind == 0) break;
       if (kLexiconTable.hash[slot] == hash) {
-        here = kind & ~kStem;
+        here = kind & ~kStem & 0xFFu;
         if (kind & kStem) stem = here;
         break;
       }
     }
   }
-  constexpr uint8_t Kind() const { return here != 0 ? here : stem; }
+  constexpr uint8_t Kind() const { return static_cast<uint8_t>(here != 0 ? here : stem); }
 };
 
 // The hash of an upper-cased word and its class.
@@ -593,8 +595,11 @@ constexpr ReadWord ReadUpperWord(const char* word, int length) {
   return {reader.hash, reader.Kind()};
 }
 
-// How many words before a word of a class pair their classes with its.
+// How many words before a word of a class pair their classes with its: at most four, since
+// their classes are kept a byte each in one 32-bit word.
 inline constexpr int kClassWindow = 4;
+static_assert(kClassWindow >= 1 && kClassWindow <= 4, "the classes of the words before are bytes of one word");
+inline constexpr uint32_t kClassWindowMask = kClassWindow == 4 ? 0xFFFFFFFFu : (1u << (8 * kClassWindow)) - 1;
 
 // The bytes of a gram of up to four letters packed into one number, the first highest.
 constexpr uint32_t PackedGram(std::string_view gram) {
@@ -627,7 +632,7 @@ void ForEachScorerFeature(std::string_view line, Visit&& visit) {
   using namespace scorer_detail;
   constexpr uint32_t kEdge = 0x2F6B1C3Du;  // the line's start or end, as the word beside it
   uint32_t previous = kEdge;
-  uint8_t recent[kClassWindow] = {};  // the classes of the words before, the nearest first, 0 for none
+  uint32_t recent = 0;  // the classes of the words before, a byte each, the nearest lowest, 0 for none
   WordReader word;
   bool inWord = false;
   uint32_t gram = ' ';  // the last four bytes of the joined words, the latest lowest
@@ -646,11 +651,11 @@ void ForEachScorerFeature(std::string_view line, Visit&& visit) {
     if (kind != 0) {
       visit(Bucket('C', kind, 0));
       for (int back = 0; back < kClassWindow; ++back) {
-        if (recent[back] != 0) visit(Bucket('P', recent[back], kind));
+        const uint32_t before = recent >> (8 * back) & 0xFFu;
+        if (before != 0) visit(Bucket('P', before, kind));
       }
     }
-    for (int back = kClassWindow - 1; back > 0; --back) recent[back] = recent[back - 1];
-    recent[0] = kind;
+    recent = (recent << 8 | kind) & kClassWindowMask;
     previous = h;
     feed(' ');
     word = WordReader{};
