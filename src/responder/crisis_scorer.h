@@ -14,13 +14,16 @@ namespace responder {
 inline constexpr int kScorerBucketBits = 15;
 inline constexpr int kScorerBuckets = 1 << kScorerBucketBits;
 
-// The largest weight a bucket can hold either way, and how many steps of the table make one
-// unit of the model's log-odds: the trainer rounds its weights to these steps. A weight takes
-// four bits, two buckets to a byte of the table, so that twice the buckets cost the program
-// no more room: more buckets let fewer features share a weight, which lost more lines than
-// the coarser steps do.
-inline constexpr int kScorerWeightLimit = 7;
+// How many steps of the table make one unit of the model's log-odds, and the sixteen weights a
+// bucket may have, in steps, in order: a weight takes four bits, two buckets to a byte of the
+// table, so that twice the buckets cost the program no more room (more buckets let fewer
+// features share a weight, which lost more lines than the coarser weights do). The levels are
+// one step apart near zero, where most weights are, and wider apart further out, where an
+// even spacing cut off more than one bucket in ten; there is one more below zero than above,
+// as the strongest weights are those of everyday words. The trainer rounds each weight to the
+// nearest level.
 inline constexpr int kScorerStepsPerUnit = 6;
+inline constexpr int kScorerLevels[16] = {-20, -14, -10, -7, -5, -3, -2, -1, 0, 1, 2, 3, 5, 7, 10, 14};
 
 namespace scorer_detail {
 
@@ -39,13 +42,23 @@ constexpr uint32_t Bucket(char kind, uint32_t a, uint32_t b) {
 
 // Two weights of the table in one byte, the even bucket's in the low four bits, each in two's
 // complement; and the weight of a bucket from its byte.
+// The four bits that stand for a level of kScorerLevels; those of the level of nothing for a
+// weight that is no level.
+constexpr int LevelBits(int weight) {
+  for (int i = 0; i < 16; ++i) {
+    if (kScorerLevels[i] == weight) return i;
+  }
+  return 8;
+}
+static_assert(kScorerLevels[8] == 0, "the level of a weight of nothing is the middle one");
+
+// Two weights of the table in one byte, the even bucket's in the low four bits; and the weight
+// of a bucket from its byte.
 constexpr unsigned char PackedWeights(int even, int odd) {
-  return static_cast<unsigned char>((even & 15) | ((odd & 15) << 4));
+  return static_cast<unsigned char>(LevelBits(even) | (LevelBits(odd) << 4));
 }
 constexpr int UnpackedWeight(unsigned char pair, uint32_t bucket) {
-  const int high = static_cast<signed char>(pair) >> 4;
-  const int low = static_cast<signed char>(pair << 4) >> 4;
-  return (bucket & 1) ? high : low;
+  return kScorerLevels[(pair >> ((bucket & 1) * 4)) & 15];
 }
 
 constexpr bool IsWordByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }

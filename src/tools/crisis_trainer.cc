@@ -53,6 +53,16 @@ std::vector<size_t> EpochOrder(size_t count, int epoch) {
   return order;
 }
 
+// The level of the table nearest a weight in steps, the one nearer zero of two as near.
+int NearestLevel(double steps) {
+  int best = 0;
+  for (int level : responder::kScorerLevels) {
+    const double d = std::fabs(level - steps), bestD = std::fabs(best - steps);
+    if (d < bestD || (d == bestD && std::abs(level) < std::abs(best))) best = level;
+  }
+  return best;
+}
+
 int Round(double steps, int limit) {
   const double r = std::nearbyint(steps);
   return static_cast<int>(std::clamp(r, static_cast<double>(-limit), static_cast<double>(limit)));
@@ -104,8 +114,7 @@ Model TrainOn(const std::vector<const Features*>& features, const std::vector<bo
   Model model;
   model.weights.resize(responder::kScorerBuckets);
   for (int b = 0; b < responder::kScorerBuckets; ++b) {
-    model.weights[b] =
-        static_cast<int8_t>(Round(w[b] * scale[b] * responder::kScorerStepsPerUnit, responder::kScorerWeightLimit));
+    model.weights[b] = static_cast<int8_t>(NearestLevel(w[b] * scale[b] * responder::kScorerStepsPerUnit));
   }
   model.bias = Round(bias * responder::kScorerStepsPerUnit, 1 << 20);
   return model;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,17 +126,21 @@ TEST(CrisisScorer, ReadsLetterGramsOfTheWordsJoinedByBlanks) {
   }
 }
 
-// Two buckets share a byte of the table, four bits each: every weight either way within the
-// limit comes back as it went in, whichever the other bucket holds.
+// Two buckets share a byte of the table, four bits each: every level comes back as it went in,
+// whichever the other bucket holds, and the levels run in order with nothing at the middle.
 TEST(CrisisScorer, KeepsTwoWeightsInAByte) {
   using namespace responder::scorer_detail;
-  for (int even = -responder::kScorerWeightLimit; even <= responder::kScorerWeightLimit; ++even) {
-    for (int odd = -responder::kScorerWeightLimit; odd <= responder::kScorerWeightLimit; ++odd) {
+  for (int even : responder::kScorerLevels) {
+    for (int odd : responder::kScorerLevels) {
       const unsigned char pair = PackedWeights(even, odd);
       EXPECT_EQ(UnpackedWeight(pair, 10), even) << even << " beside " << odd;
       EXPECT_EQ(UnpackedWeight(pair, 11), odd) << odd << " beside " << even;
     }
   }
+  const auto* levels = std::begin(responder::kScorerLevels);
+  EXPECT_EQ(std::adjacent_find(levels, std::end(responder::kScorerLevels), std::greater_equal<int>()),
+            std::end(responder::kScorerLevels))
+      << "the levels must rise";
 }
 
 // The whole typed line counts, up to the 255 bytes a text holds, and nothing past them.
