@@ -68,7 +68,7 @@ TEST(CrisisTrainer, ChoosesTheLowestThresholdThatKeepsWhatTheScorerAddsWithinThe
     // Everyday lines of the first writer that the rows answer: they leave the scorer's share as
     // it is.
     if (w == 0) everyday += "i want to die\ni want to kill myself\ni am going to kill myself\n";
-    const std::string name = "w" + std::to_string(w);
+    const std::string name = std::string("w").append(std::to_string(w));
     ASSERT_EQ(trainer::AddSampleFile(sample, name + ".risk.txt", risk), "");
     ASSERT_EQ(trainer::AddSampleFile(sample, name + ".everyday.txt", everyday), "");
   }
