@@ -36,7 +36,7 @@ void AddOrdinaryChat(Sample& sample, const std::string& contents);
 
 // Weights and bias in the scorer's table steps (kScorerStepsPerUnit to a unit of log-odds).
 struct Model {
-  std::vector<int8_t> weights;  // kScorerBuckets of them
+  std::vector<int8_t> weights;  // kScorerBuckets of them, each one of kScorerLevels
   int bias = 0;
 };
 
@@ -58,11 +58,13 @@ struct Training {
 // left out: the threshold's rule.
 inline constexpr double kAddedEverydayShare = 0.025;
 
-// Logistic regression over the scorer's features, each class weighted to half the whole,
-// deterministic (no randomness, a fixed order of the lines): a model for every writer left out
-// in turn, trained on the other writers and the ordinary chat, then the model of all. The
-// threshold is the lowest at which, for every writer left out, the everyday lines the scorer
-// answers and the rows do not are at most addedEverydayShare of that writer's everyday lines.
+// Logistic regression over the scorer's features, each class weighted to half the whole and
+// each feature scaled by how strongly its bucket tells the classes apart, its weights rounded
+// to the table's levels (responder::kScorerLevels), deterministic (no randomness, a fixed
+// order of the lines): a model for every writer left out in turn, trained on the other writers
+// and the ordinary chat, then the model of all. The threshold is the lowest at which, for
+// every writer left out, the everyday lines the scorer answers and the rows do not are at most
+// addedEverydayShare of that writer's everyday lines.
 Training TrainAndChoose(const Sample& sample, double addedEverydayShare);
 
 // The share of each writer's lines answered, rows alone, the scorer alone and both.
