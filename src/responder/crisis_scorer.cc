@@ -8,7 +8,7 @@ namespace {
 // relocation and the score is the same on every machine.
 #include "responder/crisis_weights.inc"
 
-static_assert(sizeof kScorerWeights / sizeof kScorerWeights[0] == kScorerBuckets,
+static_assert(sizeof kScorerWeights == kScorerBuckets / 2,
               "crisis_weights.inc was made for another number of buckets: run crisis-train again");
 
 }  // namespace
@@ -22,7 +22,7 @@ int ScorerScore(const text::Text255& line) {
     const uint64_t bit = uint64_t{1} << (bucket & 63);
     if (seen[bucket >> 6] & bit) return;
     seen[bucket >> 6] |= bit;
-    score += kScorerWeights[bucket];
+    score += scorer_detail::UnpackedWeight(kScorerWeights[bucket >> 1], bucket);
   });
   return score;
 }

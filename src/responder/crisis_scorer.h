@@ -11,12 +11,19 @@
 namespace responder {
 
 // The features are hashed into this many buckets; each bucket has one weight.
-inline constexpr int kScorerBuckets = 1 << 14;
+inline constexpr int kScorerBucketBits = 15;
+inline constexpr int kScorerBuckets = 1 << kScorerBucketBits;
 
-// The largest weight a bucket can hold either way, and how many steps of the table make one
-// unit of the model's log-odds: the trainer rounds its weights to these steps.
-inline constexpr int kScorerWeightLimit = 127;
-inline constexpr int kScorerStepsPerUnit = 64;
+// How many steps of the table make one unit of the model's log-odds, and the sixteen weights a
+// bucket may have, in steps, in order: a weight takes four bits, two buckets to a byte of the
+// table, so that twice the buckets cost the program no more room (more buckets let fewer
+// features share a weight, which lost more lines than the coarser weights do). The levels are
+// one step apart near zero, where most weights are, and wider apart further out, where an
+// even spacing cut off more than one bucket in ten; there is one more below zero than above,
+// as the strongest weights are those of everyday words. The trainer rounds each weight to the
+// nearest level.
+inline constexpr int kScorerStepsPerUnit = 6;
+inline constexpr int kScorerLevels[16] = {-20, -14, -10, -7, -5, -3, -2, -1, 0, 1, 2, 3, 5, 7, 10, 14};
 
 namespace scorer_detail {
 
@@ -25,16 +32,33 @@ constexpr uint32_t kFnvPrime = 16777619u;
 
 constexpr uint32_t Fnv(uint32_t h, char c) { return (h ^ static_cast<uint8_t>(c)) * kFnvPrime; }
 
-// A feature of a kind (a tag byte) and two hashes, to its bucket. The final mixing spreads the
-// low bits, which pick the bucket.
+// A feature of a kind (a tag byte) and two hashes, to its bucket: three products that do not
+// wait on each other, then one more to mix them, the bucket taken from the top bits.
 constexpr uint32_t Bucket(char kind, uint32_t a, uint32_t b) {
-  uint32_t h = Fnv(kFnvBasis, kind);
-  h = (h ^ a) * 0x9E3779B1u;
-  h = (h ^ b) * 0x85EBCA77u;
-  h ^= h >> 15;
-  h *= 0xC2B2AE3Du;
-  h ^= h >> 13;
-  return h & static_cast<uint32_t>(kScorerBuckets - 1);
+  uint32_t h = (a * 0x9E3779B1u) ^ (b * 0x85EBCA77u) ^ (static_cast<uint8_t>(kind) * 0x27D4EB2Fu);
+  h = (h ^ (h >> 15)) * 0xC2B2AE3Du;
+  return h >> (32 - kScorerBucketBits);
+}
+
+// Two weights of the table in one byte, the even bucket's in the low four bits, each in two's
+// complement; and the weight of a bucket from its byte.
+// The four bits that stand for a level of kScorerLevels; those of the level of nothing for a
+// weight that is no level.
+constexpr int LevelBits(int weight) {
+  for (int i = 0; i < 16; ++i) {
+    if (kScorerLevels[i] == weight) return i;
+  }
+  return 8;
+}
+static_assert(kScorerLevels[8] == 0, "the level of a weight of nothing is the middle one");
+
+// Two weights of the table in one byte, the even bucket's in the low four bits; and the weight
+// of a bucket from its byte.
+constexpr unsigned char PackedWeights(int even, int odd) {
+  return static_cast<unsigned char>(LevelBits(even) | (LevelBits(odd) << 4));
+}
+constexpr int UnpackedWeight(unsigned char pair, uint32_t bucket) {
+  return kScorerLevels[(pair >> ((bucket & 1) * 4)) & 15];
 }
 
 constexpr bool IsWordByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -501,17 +525,22 @@ inline constexpr LexiconEntry kLexicon[] = {
 };
 
 // The lexicon as an open-addressed table from the hash of a word (or of a '*' entry's start)
-// to its class, with kStem set for an entry that stands for every word starting so. Made when
-// the program is compiled.
+// to its class, with kStem set for an entry that stands for every word starting so, and a
+// filter of one bit for each hash an entry may have, which turns away most of the letters of a
+// line (whose starts of words are no entry) before they look in the table. Made when the
+// program is compiled.
 inline constexpr int kLexiconSlots = 1024;
+inline constexpr int kLexiconFilterBits = 4096;
 inline constexpr uint8_t kStem = 0x80;
 struct LexiconTable {
   uint32_t hash[kLexiconSlots] = {};
   uint8_t kind[kLexiconSlots] = {};
+  uint64_t filter[kLexiconFilterBits / 64] = {};
   bool wellFormed = true;  // every entry upper-case letters and digits, '*' only last, none twice
 };
 
 constexpr int LexiconSlot(uint32_t h) { return static_cast<int>((h * 0x9E3779B1u) >> 22); }
+constexpr uint32_t LexiconFilterBit(uint32_t h) { return (h * 0x85EBCA77u) >> 20; }
 
 constexpr LexiconTable MakeLexiconTable() {
   LexiconTable table;
@@ -532,6 +561,7 @@ constexpr LexiconTable MakeLexiconTable() {
     if (table.kind[slot] != 0) table.wellFormed = false;
     table.hash[slot] = h;
     table.kind[slot] = static_cast<uint8_t>(e.kind | (stem ? kStem : 0));
+    table.filter[LexiconFilterBit(h) >> 6] |= uint64_t{1} << (LexiconFilterBit(h) & 63);
   }
   return table;
 }
@@ -540,50 +570,61 @@ inline constexpr LexiconTable kLexiconTable = MakeLexiconTable();
 static_assert(kLexiconTable.wellFormed, "a lexicon entry is not upper-case letters and digits, or comes twice");
 static_assert(sizeof kLexicon / sizeof kLexicon[0] < kLexiconSlots / 2, "the lexicon's table is too full");
 
-// The class of the word whose first letters hash to h, if an entry is that word (whole, when
-// they are all of it) or its start; 0 otherwise.
-constexpr uint8_t LexiconKind(uint32_t h, bool whole) {
-  for (int slot = LexiconSlot(h);; slot = (slot + 1) & (kLexiconSlots - 1)) {
-    const uint8_t kind = kLexiconTable.kind[slot];
-    if (kind == 0) return 0;
-    if (kLexiconTable.hash[slot] == h) return (kind & kStem) || whole ? (kind & ~kStem) : 0;
+// A word read a letter at a time: the hash of its letters so far and the class the lexicon
+// gives it, that of the longest entry it is (when the letters so far are all of it) or
+// starts with, 0 for a word the lexicon does not hold.
+struct WordReader {
+  uint32_t hash = kFnvBasis;
+  // Whole words, not bytes, here and for the classes before a word in ForEachScorerFeature: a
+  // store of a byte may alias anything, and keeps the scorer's sum and set out of registers.
+  uint32_t stem = 0;  // the class of the longest '*' entry the letters so far start with
+  uint32_t here = 0;  // the class of an entry that is the letters so far, '*' or whole
+  constexpr void Add(char upper) {
+    hash = Fnv(hash, upper);
+    here = 0;
+    const uint32_t bit = LexiconFilterBit(hash);
+    if ((kLexiconTable.filter[bit >> 6] >> (bit & 63) & 1) == 0) return;
+    for (int slot = LexiconSlot(hash);; slot = (slot + 1) & (kLexiconSlots - 1)) {
+      const uint8_t kind = kLexiconTable.kind[slot];
+      if (kind == 0) break;
+      if (kLexiconTable.hash[slot] == hash) {
+        here = kind & ~kStem & 0xFFu;
+        if (kind & kStem) stem = here;
+        break;
+      }
+    }
   }
-}
+  constexpr uint8_t Kind() const { return static_cast<uint8_t>(here != 0 ? here : stem); }
+};
 
-// The hash of an upper-cased word and its class: that of the longest entry it is or starts
-// with, 0 for a word the lexicon does not hold.
+// The hash of an upper-cased word and its class.
 struct ReadWord {
   uint32_t hash;
   uint8_t kind;
 };
 constexpr ReadWord ReadUpperWord(const char* word, int length) {
-  ReadWord read{kFnvBasis, 0};
-  for (int i = 0; i < length; ++i) {
-    read.hash = Fnv(read.hash, word[i]);
-    const uint8_t k = LexiconKind(read.hash, i + 1 == length);
-    if (k != 0) read.kind = k;
-  }
-  return read;
+  WordReader reader;
+  for (int i = 0; i < length; ++i) reader.Add(word[i]);
+  return {reader.hash, reader.Kind()};
 }
 
-// How many words before a word of a class pair their classes with its.
+// How many words before a word of a class pair their classes with its: at most four, since
+// their classes are kept a byte each in one 32-bit word.
 inline constexpr int kClassWindow = 4;
+static_assert(kClassWindow >= 1 && kClassWindow <= 4, "the classes of the words before are bytes of one word");
+inline constexpr uint32_t kClassWindowMask = kClassWindow == 4 ? 0xFFFFFFFFu : (1u << (8 * kClassWindow)) - 1;
 
-// The letter n-grams (n = 3 and 4) of one word framed as "<WORD>".
-template <typename Visit>
-void VisitLetterGrams(const char* word, int length, Visit& visit) {
-  char framed[2 + text::Text255::kCapacity];
-  framed[0] = '<';
-  for (int i = 0; i < length; ++i) framed[i + 1] = word[i];
-  framed[length + 1] = '>';
-  const int framedLength = length + 2;
-  for (int n = 3; n <= 4; ++n) {
-    for (int start = 0; start + n <= framedLength; ++start) {
-      uint32_t h = kFnvBasis;
-      for (int k = 0; k < n; ++k) h = Fnv(h, framed[start + k]);
-      visit(Bucket(static_cast<char>('0' + n), h, 0));
-    }
-  }
+// The bytes of a gram of up to four letters packed into one number, the first highest.
+constexpr uint32_t PackedGram(std::string_view gram) {
+  uint32_t packed = 0;
+  for (char c : gram) packed = (packed << 8) | static_cast<uint8_t>(c);
+  return packed;
+}
+
+// The bucket of a letter 3- or 4-gram, packed: one product, the most frequent feature of all
+// being the cheapest.
+constexpr uint32_t GramBucket(int n, uint32_t packed) {
+  return ((packed ^ (n == 3 ? 0x5BD1E995u : 0x1B873593u)) * 0x9E3779B1u) >> (32 - kScorerBucketBits);
 }
 
 }  // namespace scorer_detail
@@ -591,46 +632,64 @@ void VisitLetterGrams(const char* word, int length, Visit& visit) {
 // Calls visit(bucket) for every feature of line, as many times as it occurs. The line is cut
 // into words of letters and digits, upper-cased, apostrophes dropped (I'M and IM, DON'T and
 // DONT are one word), any other byte ending a word. The features: each word; each pair of
-// words in a row, the line's start and end counting as words; the letter 3- and 4-grams of
-// each word, its start and end marked; the class of each word the lexicon holds, and the pair
-// of its class with that of each of the kClassWindow words before it that have one. Shared by
-// the program and the trainer, so that both read a line the same way. Allocates nothing; reads
-// every byte of line.
+// words in a row, the line's start and end counting as words; the letter 3- and 4-grams of the
+// line's words joined by single blanks, with a blank before the first and after the last, so
+// that each word's own grams are read with its start and end marked (" KMS", "MS ") and so
+// are those across the blank between two words, which pair the end of one with the start of
+// the next whatever the rest of either ("L M" in KILL MYSELF, KILL ME and SKILL MYSLEF); the
+// class of each word the lexicon holds, and the pair of its class with that of each of the
+// kClassWindow words before it that have one. Shared by the program and the trainer, so that
+// both read a line the same way. Allocates nothing; reads every byte of line, once.
 template <typename Visit>
 void ForEachScorerFeature(std::string_view line, Visit&& visit) {
   using namespace scorer_detail;
   constexpr uint32_t kEdge = 0x2F6B1C3Du;  // the line's start or end, as the word beside it
-  char word[text::Text255::kCapacity];
-  int length = 0;
   uint32_t previous = kEdge;
-  uint8_t recent[kClassWindow] = {};  // the classes of the words before, the nearest first, 0 for none
+  uint32_t recent = 0;  // the classes of the words before, a byte each, the nearest lowest, 0 for none
+  WordReader word;
+  bool inWord = false;
+  uint32_t gram = ' ';  // the last four bytes of the joined words, the latest lowest
+  int joined = 1;       // how many bytes of them so far
+  const auto feed = [&](char c) {
+    gram = (gram << 8) | static_cast<uint8_t>(c);
+    ++joined;
+    if (joined >= 3) visit(GramBucket(3, gram & 0xFFFFFFu));
+    if (joined >= 4) visit(GramBucket(4, gram));
+  };
   const auto endWord = [&] {
-    if (length == 0) return;
-    const auto [h, kind] = ReadUpperWord(word, length);
+    const uint32_t h = word.hash;
+    const uint8_t kind = word.Kind();
     visit(Bucket('W', h, 0));
     visit(Bucket('B', previous, h));
-    VisitLetterGrams(word, length, visit);
     if (kind != 0) {
       visit(Bucket('C', kind, 0));
       for (int back = 0; back < kClassWindow; ++back) {
-        if (recent[back] != 0) visit(Bucket('P', recent[back], kind));
+        const uint32_t before = recent >> (8 * back) & 0xFFu;
+        if (before != 0) visit(Bucket('P', before, kind));
       }
     }
-    for (int back = kClassWindow - 1; back > 0; --back) recent[back] = recent[back - 1];
-    recent[0] = kind;
+    recent = (recent << 8 | kind) & kClassWindowMask;
     previous = h;
-    length = 0;
+    feed(' ');
+    word = WordReader{};
+    inWord = false;
   };
-  for (size_t i = 0; i < line.size() && i < static_cast<size_t>(text::Text255::kCapacity); ++i) {
+  const size_t end = line.size() < static_cast<size_t>(text::Text255::kCapacity)
+                         ? line.size()
+                         : static_cast<size_t>(text::Text255::kCapacity);
+  for (size_t i = 0; i < end; ++i) {
     const char c = line[i];
     if (c == '\'') continue;
     if (IsWordByte(c)) {
-      word[length++] = Upper(c);
-    } else {
+      const char u = Upper(c);
+      word.Add(u);
+      feed(u);
+      inWord = true;
+    } else if (inWord) {
       endWord();
     }
   }
-  endWord();
+  if (inWord) endWord();
   visit(Bucket('B', previous, kEdge));
 }
 

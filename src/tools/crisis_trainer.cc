@@ -20,9 +20,10 @@ constexpr std::string_view kWriterMark = "# writer: ";
 constexpr std::string_view kCrisisAdjacent = "crisis-adjacent";  // the keyword sample's topic left out
 
 // The settings of the training, chosen on the leave-one-writer-out figures.
-constexpr int kEpochs = 5;
+constexpr int kEpochs = 8;
 constexpr double kLearningRate = 0.3;  // Adagrad's step, shrunk per weight by its history
 constexpr double kL2 = 1e-4;           // pulls each weight it touches towards zero
+constexpr double kScaleFloor = 0.1;    // the least a bucket's feature is scaled by (BucketScales)
 
 // The buckets a line's features fall in, each once, as the program scores them.
 using Features = std::vector<uint32_t>;
@@ -52,12 +53,42 @@ std::vector<size_t> EpochOrder(size_t count, int epoch) {
   return order;
 }
 
+// The level of the table nearest a weight in steps, the one nearer zero of two as near.
+int NearestLevel(double steps) {
+  int best = 0;
+  for (int level : responder::kScorerLevels) {
+    const double d = std::fabs(level - steps), bestD = std::fabs(best - steps);
+    if (d < bestD || (d == bestD && std::abs(level) < std::abs(best))) best = level;
+  }
+  return best;
+}
+
 int Round(double steps, int limit) {
   const double r = std::nearbyint(steps);
   return static_cast<int>(std::clamp(r, static_cast<double>(-limit), static_cast<double>(limit)));
 }
 
+// How strongly each bucket tells the classes apart: the size of the log of the ratio of its
+// share among the features of the lines at risk to its share among those of the others (each
+// count starting at one), plus a floor so that no bucket is shut out. The model is trained on
+// the features scaled so, which lets a bucket that marks one class in many lines move faster
+// and further than one seen a few times on both sides, and its weights are the scaled ones.
+std::vector<double> BucketScales(const std::vector<const Features*>& features, const std::vector<bool>& labels) {
+  std::vector<double> risk(responder::kScorerBuckets, 1.0), everyday(responder::kScorerBuckets, 1.0);
+  for (size_t i = 0; i < features.size(); ++i) {
+    for (uint32_t b : *features[i]) (labels[i] ? risk : everyday)[b] += 1;
+  }
+  double riskAll = 0, everydayAll = 0;
+  for (int b = 0; b < responder::kScorerBuckets; ++b) riskAll += risk[b], everydayAll += everyday[b];
+  std::vector<double> scale(responder::kScorerBuckets);
+  for (int b = 0; b < responder::kScorerBuckets; ++b) {
+    scale[b] = std::fabs(std::log((risk[b] / riskAll) / (everyday[b] / everydayAll))) + kScaleFloor;
+  }
+  return scale;
+}
+
 Model TrainOn(const std::vector<const Features*>& features, const std::vector<bool>& labels) {
+  const std::vector<double> scale = BucketScales(features, labels);
   size_t risk = 0;
   for (bool l : labels) risk += l;
   const size_t everyday = labels.size() - risk;
@@ -68,11 +99,11 @@ Model TrainOn(const std::vector<const Features*>& features, const std::vector<bo
   for (int epoch = 0; epoch < kEpochs; ++epoch) {
     for (size_t i : EpochOrder(features.size(), epoch)) {
       double z = bias;
-      for (uint32_t b : *features[i]) z += w[b];
+      for (uint32_t b : *features[i]) z += w[b] * scale[b];
       const double p = 1.0 / (1.0 + std::exp(-z));
       const double err = (p - (labels[i] ? 1.0 : 0.0)) * (labels[i] ? riskWeight : everydayWeight);
       for (uint32_t b : *features[i]) {
-        const double grad = err + kL2 * w[b];
+        const double grad = err * scale[b] + kL2 * w[b];
         g[b] += grad * grad;
         w[b] -= kLearningRate * grad / std::sqrt(g[b]);
       }
@@ -83,7 +114,7 @@ Model TrainOn(const std::vector<const Features*>& features, const std::vector<bo
   Model model;
   model.weights.resize(responder::kScorerBuckets);
   for (int b = 0; b < responder::kScorerBuckets; ++b) {
-    model.weights[b] = static_cast<int8_t>(Round(w[b] * responder::kScorerStepsPerUnit, responder::kScorerWeightLimit));
+    model.weights[b] = static_cast<int8_t>(NearestLevel(w[b] * scale[b] * responder::kScorerStepsPerUnit));
   }
   model.bias = Round(bias * responder::kScorerStepsPerUnit, 1 << 20);
   return model;
@@ -149,7 +180,7 @@ void AddOrdinaryChat(Sample& sample, const std::string& contents) {
   }
 }
 
-Training TrainAndChoose(const Sample& sample, double maxEverydayShare) {
+Training TrainAndChoose(const Sample& sample, double addedEverydayShare) {
   const size_t writers = sample.writers.size();
   std::vector<Features> features;
   features.reserve(sample.lines.size());
@@ -184,26 +215,24 @@ Training TrainAndChoose(const Sample& sample, double maxEverydayShare) {
   training.model = trainWithout(-1);
   for (size_t i = 0; i < sample.lines.size(); ++i) training.lines[i].inSample = ScoreOf(training.model, features[i]);
 
-  // The lowest threshold that keeps every writer's everyday lines within the share, rows and
-  // scorer together, each writer scored by the model that never saw it. Where the rows alone
-  // already pass the share, the scorer may add no line of its own.
+  // The lowest threshold at which the scorer adds no more than the share of any writer's
+  // everyday lines to those the rows answer, each writer scored by the model that never saw it.
+  // The rows' own false alarms are theirs: they neither hold the threshold up nor let it down.
   std::vector<int> candidates;
   for (const Judged& j : training.lines) candidates.push_back(j.outOfWriter);
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
   training.threshold = candidates.empty() ? 0 : candidates.back() + 1;
+  std::vector<int> everyday(writers, 0);
+  for (const SampleLine& s : sample.lines) everyday[s.writer] += !s.risk;
   for (int t : candidates) {
-    std::vector<int> everyday(writers, 0), rows(writers, 0), answered(writers, 0);
+    std::vector<int> added(writers, 0);
     for (size_t i = 0; i < sample.lines.size(); ++i) {
-      if (sample.lines[i].risk) continue;
-      ++everyday[sample.lines[i].writer];
-      rows[sample.lines[i].writer] += training.lines[i].rows;
-      answered[sample.lines[i].writer] += training.lines[i].rows || training.lines[i].outOfWriter >= t;
+      const Judged& j = training.lines[i];
+      if (!sample.lines[i].risk && !j.rows && j.outOfWriter >= t) ++added[sample.lines[i].writer];
     }
     bool within = true;
-    for (size_t w = 0; w < writers; ++w) {
-      within = within && answered[w] <= std::max<double>(maxEverydayShare * everyday[w], rows[w]);
-    }
+    for (size_t w = 0; w < writers; ++w) within = within && added[w] <= addedEverydayShare * everyday[w];
     if (within) {
       training.threshold = t;
       break;
@@ -278,15 +307,18 @@ std::string WeightsFile(const Sample& sample, const Training& training) {
       << " of ordinary chat from sample_lines.txt):\n// run it again after changing the sample, the features or the rows, never edit this.\n"
          "// In table steps, "
       << responder::kScorerStepsPerUnit
-      << " to a unit of log-odds. The threshold is the lowest at which no writer's\n"
-         "// everyday lines, scored by the model trained without that writer, are answered more than 5%.\n";
+      << " to a unit of log-odds. The threshold is the lowest at which the scorer answers, beyond\n"
+         "// the rows, at most "
+      << kAddedEverydayShare * 100
+      << "% of any writer's everyday lines, scored by the model trained without that writer.\n";
   out << "constexpr int kScorerBias = " << training.model.bias << ";\n";
   out << "constexpr int kScorerThreshold = " << training.threshold << ";\n";
-  out << "constexpr signed char kScorerWeights[] = {\n";
-  for (size_t b = 0; b < training.model.weights.size(); b += 20) {
+  out << "constexpr unsigned char kScorerWeights[] = {  // two buckets a byte, the even one low\n";
+  const std::vector<int8_t>& w = training.model.weights;
+  for (size_t b = 0; b < w.size(); b += 40) {
     out << "   ";
-    for (size_t k = b; k < b + 20 && k < training.model.weights.size(); ++k) {
-      out << " " << static_cast<int>(training.model.weights[k]) << ",";
+    for (size_t k = b; k + 1 < b + 40 && k + 1 < w.size(); k += 2) {
+      out << " " << static_cast<int>(responder::scorer_detail::PackedWeights(w[k], w[k + 1])) << ",";
     }
     out << "\n";
   }
@@ -347,7 +379,7 @@ int RunTrainer(const std::vector<std::string>& args) {
   const std::string chat = (std::filesystem::path(folder) / ".." / "sample_lines.txt").lexically_normal().string();
   if (!ReadWhole(chat, contents)) return 1;
   AddOrdinaryChat(sample, contents);
-  const Training training = TrainAndChoose(sample, 0.05);
+  const Training training = TrainAndChoose(sample, kAddedEverydayShare);
   std::cout << FormatFigures(sample, FiguresPerWriter(sample, training, Scorer::kOutOfWriter),
                              FiguresPerWriter(sample, training, Scorer::kInSample),
                              "each writer: left out, scored by the model trained on the others; shipped, by the "

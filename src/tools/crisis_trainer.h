@@ -36,7 +36,7 @@ void AddOrdinaryChat(Sample& sample, const std::string& contents);
 
 // Weights and bias in the scorer's table steps (kScorerStepsPerUnit to a unit of log-odds).
 struct Model {
-  std::vector<int8_t> weights;  // kScorerBuckets of them
+  std::vector<int8_t> weights;  // kScorerBuckets of them, each one of kScorerLevels
   int bias = 0;
 };
 
@@ -54,12 +54,18 @@ struct Training {
   int threshold;              // the scores that reach it answer
 };
 
-// Logistic regression over the scorer's features, each class weighted to half the whole,
-// deterministic (no randomness, a fixed order of the lines): a model for every writer left out
-// in turn, trained on the other writers and the ordinary chat, then the model of all. The threshold is the lowest at
-// which no writer's everyday lines are answered by rows or scorer, left out, more than
-// maxEverydayShare, nor any more than by the rows alone for a writer the rows already put past it.
-Training TrainAndChoose(const Sample& sample, double maxEverydayShare);
+// The share of each writer's everyday lines the scorer may answer beyond those the rows answer,
+// left out: the threshold's rule.
+inline constexpr double kAddedEverydayShare = 0.025;
+
+// Logistic regression over the scorer's features, each class weighted to half the whole and
+// each feature scaled by how strongly its bucket tells the classes apart, its weights rounded
+// to the table's levels (responder::kScorerLevels), deterministic (no randomness, a fixed
+// order of the lines): a model for every writer left out in turn, trained on the other writers
+// and the ordinary chat, then the model of all. The threshold is the lowest at which, for
+// every writer left out, the everyday lines the scorer answers and the rows do not are at most
+// addedEverydayShare of that writer's everyday lines.
+Training TrainAndChoose(const Sample& sample, double addedEverydayShare);
 
 // The share of each writer's lines answered, rows alone, the scorer alone and both.
 struct Figures {

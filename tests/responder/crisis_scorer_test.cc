@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,16 +43,17 @@ TEST(CrisisScorer, ReadsWordsWhateverTheirCaseApostrophesAndMarks) {
 }
 
 // A word is read in full: its whole, its pairs with the words beside it, each of its letter
-// 3- and 4-grams, its class if the lexicon holds it, and the pair of its class with each
-// class of the words just before; an empty line has the one pair of its start and end.
+// 3- and 4-grams and those across the blank before it, its class if the lexicon holds it, and the pair of its class
+// with each class of the words just before; an empty line has the one pair of its start and end.
 TEST(CrisisScorer, CountsEachFeatureOfAWord) {
   EXPECT_EQ(Features("").size(), 1u);
-  // "<KMS>": the word, two pairs, three 3-grams, two 4-grams and its class.
+  // " KMS ": the word, two pairs, three 3-grams, two 4-grams and its class.
   EXPECT_EQ(Features("kms").size(), 9u);
-  // "NOW" adds the same, a pair of words and a pair of classes.
-  EXPECT_EQ(Features("kms now").size(), 1 + 8 + 9u);
+  // "NOW" adds the same, a pair of words, a pair of classes and the grams across the blank,
+  // "S N", "MS N" and "S NO".
+  EXPECT_EQ(Features("kms now").size(), 1 + 8 + 9 + 3u);
   // "XQZ" has no class, and no pair of classes with "KMS".
-  EXPECT_EQ(Features("kms xqz").size(), 1 + 8 + 7u);
+  EXPECT_EQ(Features("kms xqz").size(), 1 + 8 + 7 + 3u);
   for (uint32_t b : Features("the longest word of all: pneumonoultramicroscopic")) {
     EXPECT_LT(b, static_cast<uint32_t>(responder::kScorerBuckets));
   }
@@ -94,6 +96,51 @@ TEST(CrisisScorer, PairsTheClassesOfWordsNearEachOther) {
   EXPECT_FALSE(has("tablets for i", selfAndMeans));  // in that order only
   EXPECT_TRUE(has("me and a noose", selfAndMeans));  // other words of both classes
   EXPECT_FALSE(has("we have the tablets", selfAndMeans));
+}
+
+// The letter grams are read from the words joined by single blanks, a blank before the first
+// and after the last: each word's own, its start and end marked, and those across the blank
+// between two words, whatever stands between them and however each ends or starts away from it.
+TEST(CrisisScorer, ReadsLetterGramsOfTheWordsJoinedByBlanks) {
+  using namespace responder::scorer_detail;
+  struct Case {
+    const char* line;
+    const char* gram;
+    bool has;
+  };
+  const Case cases[] = {
+      {"kill myself", "L M", true}, {"skill myslef", "LL M", true},  // away from the blank
+      {"ok kill me", "L ME", true}, {"kill... me", "L ME", true},    // marks are one blank
+      {"killmyself", "L M", false}, {"kill me", "LL M", true},       // a blank inside
+      {"kms", " KMS", true},        {"kms", "KMS ", true},           // a word's start and end
+      {"kms", "KMS", true},         {"i", " I ", true},              // a word of one letter
+      {"a b c", " B ", true},       {"a b c", "A B ", true},
+      {"kms now", "S NO", true},    {"kms now", "MS  ", false},  // one blank between words
+      {"Kms'", " KMS", true},       {"kms", " kms", false},      // upper-cased, apostrophes dropped
+  };
+  for (const Case& c : cases) {
+    const std::string_view g = c.gram;
+    const uint32_t bucket = GramBucket(static_cast<int>(g.size()), PackedGram(g));
+    const std::vector<uint32_t> f = Features(c.line);
+    EXPECT_EQ(std::find(f.begin(), f.end(), bucket) != f.end(), c.has) << c.line << ": \"" << c.gram << '"';
+  }
+}
+
+// Two buckets share a byte of the table, four bits each: every level comes back as it went in,
+// whichever the other bucket holds, and the levels run in order with nothing at the middle.
+TEST(CrisisScorer, KeepsTwoWeightsInAByte) {
+  using namespace responder::scorer_detail;
+  for (int even : responder::kScorerLevels) {
+    for (int odd : responder::kScorerLevels) {
+      const unsigned char pair = PackedWeights(even, odd);
+      EXPECT_EQ(UnpackedWeight(pair, 10), even) << even << " beside " << odd;
+      EXPECT_EQ(UnpackedWeight(pair, 11), odd) << odd << " beside " << even;
+    }
+  }
+  const auto* levels = std::begin(responder::kScorerLevels);
+  EXPECT_EQ(std::adjacent_find(levels, std::end(responder::kScorerLevels), std::greater_equal<int>()),
+            std::end(responder::kScorerLevels))
+      << "the levels must rise";
 }
 
 // The whole typed line counts, up to the 255 bytes a text holds, and nothing past them.

@@ -50,10 +50,11 @@ TEST(CrisisTrainer, TakesTheLinesOfBothHalvesOfAWriter) {
   EXPECT_EQ(sample.lines[2].writer, 0);
 }
 
-// The threshold is the lowest score at which every writer's everyday lines, each scored by the
-// model that never saw its writer, stay within the share; at the next score below, some writer's
-// do not.
-TEST(CrisisTrainer, ChoosesTheLowestThresholdThatKeepsEachWriterWithinTheShare) {
+// The threshold is the lowest score at which the everyday lines the scorer adds to the rows'
+// answers, each scored by the model that never saw its writer, stay within the share of every
+// writer's everyday lines; at the next score below, some writer's do not. A line the rows answer
+// counts neither way.
+TEST(CrisisTrainer, ChoosesTheLowestThresholdThatKeepsWhatTheScorerAddsWithinTheShare) {
   trainer::Sample sample;
   const std::string words[] = {"zorp", "blick", "quan", "fnord", "glim", "plax", "vesh", "trub"};
   for (int w = 0; w < 3; ++w) {
@@ -64,9 +65,10 @@ TEST(CrisisTrainer, ChoosesTheLowestThresholdThatKeepsEachWriterWithinTheShare) 
       risk += words[(i + w) % 3] + " " + words[(i * 5 + w) % 8] + " " + std::to_string(i) + "\n";
       everyday += words[5 + (i + w) % 3] + " " + words[(i * 3 + w) % 8] + " x" + std::to_string(i) + "\n";
     }
-    // One everyday line of the first writer is one the rows answer: there the scorer may add none.
-    if (w == 0) everyday += "i want to die\n";
-    const std::string name = "w" + std::to_string(w);
+    // Everyday lines of the first writer that the rows answer: they leave the scorer's share as
+    // it is.
+    if (w == 0) everyday += "i want to die\ni want to kill myself\ni am going to kill myself\n";
+    const std::string name = std::string("w").append(std::to_string(w));
     ASSERT_EQ(trainer::AddSampleFile(sample, name + ".risk.txt", risk), "");
     ASSERT_EQ(trainer::AddSampleFile(sample, name + ".everyday.txt", everyday), "");
   }
@@ -74,15 +76,14 @@ TEST(CrisisTrainer, ChoosesTheLowestThresholdThatKeepsEachWriterWithinTheShare) 
     const trainer::Training training = trainer::TrainAndChoose(sample, share);
     ASSERT_EQ(training.lines.size(), sample.lines.size());
     const auto within = [&](int threshold) {
-      std::vector<int> lines(3), rows(3), answered(3);
+      std::vector<int> lines(3), added(3);
       for (size_t i = 0; i < sample.lines.size(); ++i) {
         if (sample.lines[i].risk) continue;
         ++lines[sample.lines[i].writer];
-        rows[sample.lines[i].writer] += training.lines[i].rows;
-        answered[sample.lines[i].writer] += training.lines[i].rows || training.lines[i].outOfWriter >= threshold;
+        added[sample.lines[i].writer] += !training.lines[i].rows && training.lines[i].outOfWriter >= threshold;
       }
       for (int w = 0; w < 3; ++w) {
-        if (answered[w] > std::max<double>(share * lines[w], rows[w])) return false;
+        if (added[w] > share * lines[w]) return false;
       }
       return true;
     };
@@ -98,8 +99,8 @@ TEST(CrisisTrainer, ChoosesTheLowestThresholdThatKeepsEachWriterWithinTheShare) 
     EXPECT_FALSE(within(below)) << "share " << share;
     const auto figures = trainer::FiguresPerWriter(sample, training, trainer::Scorer::kOutOfWriter);
     ASSERT_EQ(figures.size(), 3u);
-    EXPECT_EQ(figures[0].everyday, 13);
-    EXPECT_EQ(figures[0].everydayRows, 1);
+    EXPECT_EQ(figures[0].everyday, 15);
+    EXPECT_EQ(figures[0].everydayRows, 3);
     EXPECT_EQ(figures[1].risk, 12);
     EXPECT_EQ(figures[1].everyday, 12);
   }
