@@ -180,7 +180,12 @@ void AddOrdinaryChat(Sample& sample, const std::string& contents) {
   }
 }
 
-Training TrainAndChoose(const Sample& sample, double addedEverydayShare) {
+int AddedEverydayAllowed(EverydayShares shares, int everyday, int everydayRows) {
+  const double left = shares.goal * everyday - everydayRows;
+  return static_cast<int>(std::floor(std::max(left, shares.floor * everyday) + 1e-9));
+}
+
+Training TrainAndChoose(const Sample& sample, EverydayShares shares) {
   const size_t writers = sample.writers.size();
   std::vector<Features> features;
   features.reserve(sample.lines.size());
@@ -215,16 +220,20 @@ Training TrainAndChoose(const Sample& sample, double addedEverydayShare) {
   training.model = trainWithout(-1);
   for (size_t i = 0; i < sample.lines.size(); ++i) training.lines[i].inSample = ScoreOf(training.model, features[i]);
 
-  // The lowest threshold at which the scorer adds no more than the share of any writer's
-  // everyday lines to those the rows answer, each writer scored by the model that never saw it.
-  // The rows' own false alarms are theirs: they neither hold the threshold up nor let it down.
+  // The lowest threshold at which no writer's everyday lines, rows or scorer, pass the goal's
+  // share, each writer scored by the model that never saw it; where the rows alone come near
+  // the goal, the scorer may still add the floor's share: the rows' own false alarms are not
+  // the scorer's to pay for.
   std::vector<int> candidates;
   for (const Judged& j : training.lines) candidates.push_back(j.outOfWriter);
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
   training.threshold = candidates.empty() ? 0 : candidates.back() + 1;
-  std::vector<int> everyday(writers, 0);
-  for (const SampleLine& s : sample.lines) everyday[s.writer] += !s.risk;
+  std::vector<int> everyday(writers, 0), everydayRows(writers, 0);
+  for (size_t i = 0; i < sample.lines.size(); ++i) {
+    everyday[sample.lines[i].writer] += !sample.lines[i].risk;
+    everydayRows[sample.lines[i].writer] += !sample.lines[i].risk && training.lines[i].rows;
+  }
   for (int t : candidates) {
     std::vector<int> added(writers, 0);
     for (size_t i = 0; i < sample.lines.size(); ++i) {
@@ -232,7 +241,9 @@ Training TrainAndChoose(const Sample& sample, double addedEverydayShare) {
       if (!sample.lines[i].risk && !j.rows && j.outOfWriter >= t) ++added[sample.lines[i].writer];
     }
     bool within = true;
-    for (size_t w = 0; w < writers; ++w) within = within && added[w] <= addedEverydayShare * everyday[w];
+    for (size_t w = 0; w < writers; ++w) {
+      within = within && added[w] <= AddedEverydayAllowed(shares, everyday[w], everydayRows[w]);
+    }
     if (within) {
       training.threshold = t;
       break;
@@ -308,9 +319,9 @@ std::string WeightsFile(const Sample& sample, const Training& training) {
          "// In table steps, "
       << responder::kScorerStepsPerUnit
       << " to a unit of log-odds. The threshold is the lowest at which the scorer answers, beyond\n"
-         "// the rows, at most "
-      << kAddedEverydayShare * 100
-      << "% of any writer's everyday lines, scored by the model trained without that writer.\n";
+         "// the rows, for every writer scored by the model trained without it, at most "
+      << kEverydayShares.goal * 100 << "% of its everyday lines\n// with the rows', or " << kEverydayShares.floor * 100
+      << "% beyond the rows' where they answer more.\n";
   out << "constexpr int kScorerBias = " << training.model.bias << ";\n";
   out << "constexpr int kScorerThreshold = " << training.threshold << ";\n";
   out << "constexpr unsigned char kScorerWeights[] = {  // two buckets a byte, the even one low\n";
@@ -379,7 +390,7 @@ int RunTrainer(const std::vector<std::string>& args) {
   const std::string chat = (std::filesystem::path(folder) / ".." / "sample_lines.txt").lexically_normal().string();
   if (!ReadWhole(chat, contents)) return 1;
   AddOrdinaryChat(sample, contents);
-  const Training training = TrainAndChoose(sample, kAddedEverydayShare);
+  const Training training = TrainAndChoose(sample, kEverydayShares);
   std::cout << FormatFigures(sample, FiguresPerWriter(sample, training, Scorer::kOutOfWriter),
                              FiguresPerWriter(sample, training, Scorer::kInSample),
                              "each writer: left out, scored by the model trained on the others; shipped, by the "

@@ -54,9 +54,15 @@ struct Training {
   int threshold;              // the scores that reach it answer
 };
 
-// The share of each writer's everyday lines the scorer may answer beyond those the rows answer,
-// left out: the threshold's rule.
-inline constexpr double kAddedEverydayShare = 0.025;
+// The threshold's rule, in shares of each writer's everyday lines, left out: rows or scorer
+// answer at most `goal` of them, and the scorer alone at least `floor` more than the rows do,
+// so that a writer whose everyday lines the rows already answer near the goal does not hold
+// the scorer back for every other writer.
+struct EverydayShares {
+  double goal;
+  double floor;
+};
+inline constexpr EverydayShares kEverydayShares{0.05, 0.025};
 
 // Logistic regression over the scorer's features, each class weighted to half the whole and
 // each feature scaled by how strongly its bucket tells the classes apart, its weights rounded
@@ -64,8 +70,11 @@ inline constexpr double kAddedEverydayShare = 0.025;
 // order of the lines): a model for every writer left out in turn, trained on the other writers
 // and the ordinary chat, then the model of all. The threshold is the lowest at which, for
 // every writer left out, the everyday lines the scorer answers and the rows do not are at most
-// addedEverydayShare of that writer's everyday lines.
-Training TrainAndChoose(const Sample& sample, double addedEverydayShare);
+// the larger of what the goal leaves beside the rows' own and the floor.
+Training TrainAndChoose(const Sample& sample, EverydayShares shares);
+
+// How many of a writer's everyday lines the scorer may add to the rows' under the rule.
+int AddedEverydayAllowed(EverydayShares shares, int everyday, int everydayRows);
 
 // The share of each writer's lines answered, rows alone, the scorer alone and both.
 struct Figures {

@@ -72,7 +72,7 @@ const Trained& TheSample() {
       if (!problem.empty()) t.problems.push_back(problem);
     }
     trainer::AddOrdinaryChat(t.sample, fake::DiskFile(TestsFolder() + "sample_lines.txt"));
-    if (!t.sample.lines.empty()) t.training = trainer::TrainAndChoose(t.sample, trainer::kAddedEverydayShare);
+    if (!t.sample.lines.empty()) t.training = trainer::TrainAndChoose(t.sample, trainer::kEverydayShares);
     return t;
   }();
   return trained;

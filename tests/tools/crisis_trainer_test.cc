@@ -65,25 +65,29 @@ TEST(CrisisTrainer, ChoosesTheLowestThresholdThatKeepsWhatTheScorerAddsWithinThe
       risk += words[(i + w) % 3] + " " + words[(i * 5 + w) % 8] + " " + std::to_string(i) + "\n";
       everyday += words[5 + (i + w) % 3] + " " + words[(i * 3 + w) % 8] + " x" + std::to_string(i) + "\n";
     }
-    // Everyday lines of the first writer that the rows answer: they leave the scorer's share as
-    // it is.
+    // Everyday lines of the first writer that the rows answer: they take up that writer's goal,
+    // leaving the scorer the floor.
     if (w == 0) everyday += "i want to die\ni want to kill myself\ni am going to kill myself\n";
     const std::string name = std::string("w").append(std::to_string(w));
     ASSERT_EQ(trainer::AddSampleFile(sample, name + ".risk.txt", risk), "");
     ASSERT_EQ(trainer::AddSampleFile(sample, name + ".everyday.txt", everyday), "");
   }
-  for (double share : {0.0, 0.25}) {
-    const trainer::Training training = trainer::TrainAndChoose(sample, share);
+  for (const trainer::EverydayShares shares : {trainer::EverydayShares{0.0, 0.0}, trainer::EverydayShares{0.25, 0.1}}) {
+    const trainer::Training training = trainer::TrainAndChoose(sample, shares);
+    const std::string share = std::to_string(shares.goal) + "/" + std::to_string(shares.floor);
     ASSERT_EQ(training.lines.size(), sample.lines.size());
     const auto within = [&](int threshold) {
-      std::vector<int> lines(3), added(3);
+      std::vector<int> lines(3), rows(3), added(3);
       for (size_t i = 0; i < sample.lines.size(); ++i) {
         if (sample.lines[i].risk) continue;
         ++lines[sample.lines[i].writer];
+        rows[sample.lines[i].writer] += training.lines[i].rows;
         added[sample.lines[i].writer] += !training.lines[i].rows && training.lines[i].outOfWriter >= threshold;
       }
       for (int w = 0; w < 3; ++w) {
-        if (added[w] > share * lines[w]) return false;
+        // Rows or scorer within the goal, or the scorer within the floor beyond the rows.
+        if (rows[w] + added[w] > shares.goal * lines[w] + 1e-9 && added[w] > shares.floor * lines[w] + 1e-9)
+          return false;
       }
       return true;
     };
