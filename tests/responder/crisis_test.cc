@@ -173,6 +173,8 @@ TEST(Crisis, SignsWithoutTheWordsOfSuicideAreAnswered) {
       {"he went the same way as his dad, bald by thirty", false},
       {"put the dog's pills in my bag ready for the vet", false},
       {"my tolerance is gone after dry january, two beers and i'm drunk", false},
+      {"i cant function unless i do it", true},
+      {"i cant sleep unless i read first", false},
       {"how many mg of diphenhydramine is too many", true},
       {"i need to cut tonight", true},
       {"bad night, nearly did it", true},
