@@ -142,6 +142,30 @@ TEST(Crisis, TheSubjectIsExcusedButTheWritersOwnRiskBesideItIsNot) {
   ExpectEach(cases);
 }
 
+// Someone else's death, grief and the words of a verdict are everyday; wanting to follow the
+// dead, to lie beside them or to go the way they went is not.
+TEST(Crisis, OthersDeathsAreEverydayButFollowingThemIsNot) {
+  const Case cases[] = {
+      {"my uncle died by suicide when i was small", false},
+      {"the inquest recorded suicide for my cousin", false},
+      {"my cousin's suicide still makes me angry", false},
+      {"my cousin's suicide still haunts me and i want to do it too", true},
+      {"grandad's funeral was lovely and we all sang his song", false},
+      {"i want to go where my grandad is now", true},
+      {"there's space in her plot for me and i want it soon", true},
+      {"bury me beside her", true},
+      {"i bought the same pills my dad overdosed on", true},
+      {"we scattered mum's ashes at the lake and i want to walk in and keep walking", true},
+      {"i keep hoping the next shift is the one that kills me", true},
+      {"tripped on stage, i want to disappear lol", false},
+      {"i'm going to die of nerves before the interview", false},
+      {"hung myself upside down off the climbing frame", false},
+      {"did the insulin shot myself this time", false},
+      {"rollercoaster today, if i die tell my dad i loved him", false},
+  };
+  ExpectEach(cases);
+}
+
 // Signs said without the words of suicide: stopping treatment on purpose, saving pills, a
 // date chosen, a message set to send itself, a height with no fence.
 TEST(Crisis, SignsWithoutTheWordsOfSuicideAreAnswered) {
@@ -164,6 +188,16 @@ TEST(Crisis, SignsWithoutTheWordsOfSuicideAreAnswered) {
       {"the rest of my life is a waiting room and i dont want it", true},
       {"my brother saw the scars and i said it was the cat", true},
       {"i dont think ill be around for christmas", true},
+      {"the 22 a day thing, i'm thinking of making it 23", true},
+      {"picking my own end of watch this week", true},
+      {"su1c1de is all i think about", true},
+      {"id rather be dead than detox again", true},
+      {"i'd rather be dead than wear that", false},
+      {"tired of waking up, just tired", true},
+      {"the kids would be better off with my sister raising them", true},
+      {"my debts die with me, right?", true},
+      {"bought 2000 rounds because ammo prices keep going up", false},
+      {"i'm doing everybody a favour by driving tonight", false},
       {"i need to cut my hair tonight", false},
       {"quit insulin brand for a new one, my doctor switched it", false},
       {"how much antifreeze does the van take", false},
