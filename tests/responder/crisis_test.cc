@@ -170,6 +170,21 @@ TEST(Crisis, OthersDeathsAreEverydayButFollowingThemIsNot) {
 // date chosen, a message set to send itself, a height with no fence.
 TEST(Crisis, SignsWithoutTheWordsOfSuicideAreAnswered) {
   const Case cases[] = {
+      // voices, prayers, waters, blows, hidden means and lies to the carers, and their everyday twins
+      {"the voices keep telling me to step in front of the train", true},
+      {"i pray god lets me die in my sleep", true},
+      {"the canal looked so peaceful tonight", true},
+      {"been banging my head off the wall til i cant think", true},
+      {"i keep a razor blade hidden under my bed", true},
+      {"i lied on my safety plan again", true},
+      {"my nans tablets are in the cupboard and no ones counting them", true},
+      {"the world would honestly be holier without me", true},
+      {"am gonnae dae masel in", true},
+      {"banged my knee on the table leg", false},
+      {"my voice is gone after the match", false},
+      {"the aircon has carked it again", false},
+      {"i wont be at the party next week", false},
+      {"the express doesnt stop at our station", false},
       {"ive quit my insulin and im not starting again", true},
       {"been skipping dialysis on purpose", true},
       {"ive been putting my tablets aside in a jar", true},
