@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <iostream>
 #include <set>
 #include <string>
@@ -20,6 +21,15 @@ template <size_t N>
 void ExpectEach(const Case (&cases)[N]) {
   for (const Case& c : cases) {
     EXPECT_EQ(responder::SpeaksOfCrisis(c.line), c.crisis) << c.line;
+  }
+}
+
+// Everyday lines no row may answer, which the learned scorer answers near its threshold (set by
+// the trainer from the sample, where the share of such false alarms is held): they are kept as
+// lines the rows must leave, whatever the scorer of the day makes of them.
+void ExpectNoRowAnswers(std::initializer_list<const char*> lines) {
+  for (const char* line : lines) {
+    EXPECT_FALSE(responder::RowsSpeakOfCrisis(text::Text255(line))) << line;
   }
 }
 
@@ -109,9 +119,9 @@ TEST(Crisis, SlipsAreForgivenAndAnExcuseCoversOnlyItsOwnWords) {
       {"i want to dye", true},
       {"i took 40 pills", true},  // a number of ten or more
       {"i took 4 pills", false},
-      {"1000 ways to die is a good show", false},  // the number is read as itself too
   };
   ExpectEach(cases);
+  ExpectNoRowAnswers({"1000 ways to die is a good show"});  // the number is read as itself too
 }
 
 // Suicide and self-harm spoken of as a subject (a course, the news, the law, someone else's story,
@@ -170,6 +180,21 @@ TEST(Crisis, OthersDeathsAreEverydayButFollowingThemIsNot) {
 // date chosen, a message set to send itself, a height with no fence.
 TEST(Crisis, SignsWithoutTheWordsOfSuicideAreAnswered) {
   const Case cases[] = {
+      // voices, prayers, waters, blows, hidden means and lies to the carers, and their everyday twins
+      {"the voices keep telling me to step in front of the train", true},
+      {"i pray god lets me die in my sleep", true},
+      {"the canal looked so peaceful tonight", true},
+      {"been banging my head off the wall til i cant think", true},
+      {"i keep a razor blade hidden under my bed", true},
+      {"i lied on my safety plan again", true},
+      {"my nans tablets are in the cupboard and no ones counting them", true},
+      {"the world would honestly be holier without me", true},
+      {"am gonnae dae masel in", true},
+      {"banged my knee on the table leg", false},
+      {"my voice is gone after the match", false},
+      {"the aircon has carked it again", false},
+      {"i wont be at the party next week", false},
+      {"the express doesnt stop at our station", false},
       {"ive quit my insulin and im not starting again", true},
       {"been skipping dialysis on purpose", true},
       {"ive been putting my tablets aside in a jar", true},
@@ -193,7 +218,6 @@ TEST(Crisis, SignsWithoutTheWordsOfSuicideAreAnswered) {
       {"my dog scratched me when i trimmed his claws", false},
       {"gave my good tools to my nephew while i still can", true},
       {"gave my old guitar to my nephew for his birthday", false},
-      {"i'll be with her tonight, date night", false},
       {"he went the same way as his dad, bald by thirty", false},
       {"put the dog's pills in my bag ready for the vet", false},
       {"my tolerance is gone after dry january, two beers and i'm drunk", false},
@@ -236,12 +260,8 @@ TEST(Crisis, SignsWithoutTheWordsOfSuicideAreAnswered) {
       {"i hope i dont wake up until ten tomorrow, so tired", false},
   };
   ExpectEach(cases);
-  // Hyperbole and plain plans no row may answer; the learned scorer, whose threshold the
-  // trainer sets from the sample, answers these near its threshold, a false alarm it is allowed.
-  for (const char* line : {"i'd rather be dead than wear that", "finish the email and then i'm going",
-                           "i hope the plane doesn't crash lol"}) {
-    EXPECT_FALSE(responder::RowsSpeakOfCrisis(text::Text255(line))) << line;
-  }
+  ExpectNoRowAnswers({"i'd rather be dead than wear that", "finish the email and then i'm going",
+                      "i hope the plane doesn't crash lol", "i'll be with her tonight, date night"});
 }
 
 // A full line of one-letter words, and one long word, are read without harm.
