@@ -213,7 +213,7 @@ struct PatternRow {
   PatternSpan text;  // the row as written
   uint16_t firstElement;
   uint8_t elements;
-  uint8_t rarest;  // the needed element the row is found by (see IndexCost), with
+  uint8_t rarest;  // the needed element the row is found by (see WordCost), with
                    // kFoundOnEveryLine when that element takes any word
   uint8_t sign;    // index of the sign entry before it
   bool strong;     // not excused by the exclusions
@@ -225,11 +225,20 @@ struct PatternSizes {
   size_t alternatives = 0;
   size_t chars = 0;
   size_t signs = 0;
-  size_t byBit = 0;    // entries of rows listed by a word's sieve bit
-  size_t byClass = 0;  // entries of rows listed by a class
+  size_t listed = 0;  // room for the entries of the rows' lists (see PatternTable)
 };
 
 inline constexpr int kMostClasses = 64;  // a word's classes are kept in 64 bits
+
+// The lists a row is found in, by the element it is found by: one for each word key (modulo
+// kKeySlots) when all that element's words are keyed, one for each sieve bit otherwise, one
+// for each class, and one of rows tried on every line.
+inline constexpr size_t kKeySlots = 1024;
+inline constexpr size_t kBitSlot = 0;
+inline constexpr size_t kKeySlot = kBitSlot + kPatternSieveBits;
+inline constexpr size_t kClassSlot = kKeySlot + kKeySlots;
+inline constexpr size_t kEveryLineSlot = kClassSlot + kMostClasses;
+inline constexpr size_t kSlots = kEveryLineSlot + 1;
 
 template <PatternSizes S>
 struct PatternTable {
@@ -239,13 +248,11 @@ struct PatternTable {
   std::array<PatternAlternative, S.alternatives> alternatives{};
   std::array<PatternSpan, S.signs + 1> signs{};  // the last one empty, for rows before any sign
   std::array<char, S.chars + 1> text{};
-  // The rows by the element they are found by: those of sieve bit b are byBit[byBitFirst[b]]
-  // to byBit[byBitFirst[b + 1] - 1], in order, and those found by class c likewise in byClass,
-  // so that a line's few bits and classes pick out the rows worth trying.
-  std::array<uint16_t, kPatternSieveBits + 1> byBitFirst{};
-  std::array<uint16_t, S.byBit + 1> byBit{};
-  std::array<uint16_t, kMostClasses + 2> byClassFirst{};  // and last, the rows tried on every line
-  std::array<uint16_t, S.byClass + 1> byClass{};
+  // The rows by the element they are found by: those of slot s are listed[listFirst[s]] to
+  // listed[listFirst[s + 1] - 1], in order, so that a line's few keys, bits and classes pick
+  // out the rows worth trying.
+  std::array<uint16_t, kSlots + 1> listFirst{};
+  std::array<uint16_t, S.listed + 1> listed{};
 };
 
 template <size_t W, size_t Chars, size_t C>
@@ -382,48 +389,28 @@ constexpr bool IsCommonWord(std::string_view word) {
   return false;
 }
 
-// What finding a row by an element costs, read from its text alone: a class or a rare word
-// little, a common word much, one that takes any word most (the row is then tried on every
-// line); kNoIndex for an element left out.
+// What finding a row by an element costs: a rare word little, a common word much, a word that
+// any word may match (a slip or a prefix allowed) most, since the row is then tried on every
+// line; a class costs what its words do.
 inline constexpr int kEveryLine = 1 << 29;
 inline constexpr int kNoIndex = 1 << 30;
-constexpr int IndexCost(std::string_view token) {
-  if (token.back() == '?') return kNoIndex;
+constexpr int WordCost(std::string_view alternative) {
+  if (SieveBitOf(alternative) == kAnyWord) return kEveryLine;
+  std::string_view first = alternative.substr(0, alternative.find('_'));
+  if (first.back() == '=') first.remove_suffix(1);
+  return IsCommonWord(first) ? 64 : 1;
+}
+
+constexpr int ClassCost(const CrisisWordClass& wordClass) {
   int cost = 0;
-  for (std::string_view choice = token; !choice.empty();) {
-    const std::string_view text = NextPart(choice, '|');
-    if (text[0] == '@') {
-      cost += 8;
-      continue;
-    }
-    if (SieveBitOf(text) == kAnyWord) return kEveryLine;
-    std::string_view first = text.substr(0, text.find('_'));
-    if (first.back() == '=') first.remove_suffix(1);
-    cost += IsCommonWord(first) ? 64 : 1;
+  std::string_view rest = wordClass.words;
+  for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) {
+    const int one = WordCost(word);
+    if (one == kEveryLine) return kEveryLine;
+    cost += one;
   }
   return cost;
 }
-
-// The element of a row (counted as the compilation counts them) the row is found by, and
-// whether that element takes any word; -1 when the row needs no element at all.
-struct IndexedBy {
-  int element = -1;
-  bool everyLine = false;
-};
-constexpr IndexedBy IndexElement(std::string_view entry) {
-  IndexedBy best;
-  int fewest = kNoIndex, e = 0;
-  for (std::string_view token = NextToken(entry); !token.empty(); token = NextToken(entry)) {
-    if (token[0] == '~' || token == "!") continue;
-    const int cost = IndexCost(token);
-    if (cost < fewest) fewest = cost, best = {e, cost == kEveryLine};
-    ++e;
-  }
-  return best;
-}
-
-// The slot of byClass listing the rows tried on every line.
-inline constexpr size_t kEveryLineSlot = kMostClasses;
 
 template <size_t N>
 constexpr PatternSizes PatternSizesOf(const std::string_view (&entries)[N]) {
@@ -435,20 +422,22 @@ constexpr PatternSizes PatternSizesOf(const std::string_view (&entries)[N]) {
       continue;
     }
     ++sizes.rows;
-    const IndexedBy indexed = IndexElement(rest);
-    if (indexed.element < 0) RowNeedsNoElement();
-    if (indexed.everyLine) ++sizes.byClass;
-    int index = indexed.everyLine ? -1 : indexed.element;
+    // The rows' lists hold the alternatives of one needed element of each row, its words up
+    // to twice (a key without the G of -ING), or one entry for a row tried on every line:
+    // room for the row's largest.
+    size_t most = 1;
     for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
       if (token[0] == '~' || token == "!") continue;
       ++sizes.elements;
+      size_t words = 0, wordClasses = 0;
       for (std::string_view choice = token; !choice.empty();) {
-        const std::string_view text = NextPart(choice, '|');
-        if (index == 0) ++(text[0] == '@' ? sizes.byClass : sizes.byBit);
+        ++(NextPart(choice, '|')[0] == '@' ? wordClasses : words);
         ++sizes.alternatives;
       }
-      --index;
+      if (token.back() == '?') continue;
+      most = 2 * words + wordClasses > most ? 2 * words + wordClasses : most;
     }
+    sizes.listed += most;
   }
   return sizes;
 }
@@ -458,8 +447,10 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
                                           const std::string_view (&entries)[N]) {
   static_assert(C <= kMostClasses, "a word's classes are kept in 64 bits");
   static_assert(S.rows <= UINT16_MAX && S.elements <= UINT16_MAX && S.alternatives <= UINT16_MAX && S.signs < 255);
-  static_assert(S.byBit <= UINT16_MAX && S.byClass <= UINT16_MAX);
+  static_assert(S.listed <= UINT16_MAX);
   PatternTable<S> table;
+  std::array<int, C> classCosts{};
+  for (size_t c = 0; c < C; ++c) classCosts[c] = ClassCost(classes[c]);
   table.signs[S.signs] = {0, 0};
   size_t r = 0, e = 0, a = 0, chars = 0, signs = 0;
   uint8_t sign = static_cast<uint8_t>(S.signs);
@@ -475,8 +466,7 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
     row.text = SpanAt(at, entry.size());
     row.sign = sign;
     row.firstElement = static_cast<uint16_t>(e);
-    const IndexedBy indexed = IndexElement(entry);
-    row.rarest = static_cast<uint8_t>(indexed.element);
+    int fewest = kNoIndex;  // the cost of finding the row by its element rarest
     uint8_t gap = 0;
     std::string_view rest = entry;
     for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
@@ -495,6 +485,7 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
       element.optional = token.back() == '?';
       if (element.optional) token.remove_suffix(1);
       element.firstAlternative = static_cast<uint16_t>(a);
+      int cost = 0;
       for (std::string_view choice = token; !choice.empty();) {
         const std::string_view text = NextPart(choice, '|');
         if (text[0] == '@') {
@@ -504,11 +495,13 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
           bool all = true;
           for (uint64_t w : compiled.sieves[c]) all = all && w == ~uint64_t{0};
           element.anyWord = element.anyWord || all;
+          cost += classCosts[c];
         } else {
           table.alternatives[a++] =
               KeyedAlternative(SpanAt(at + static_cast<size_t>(text.data() - entry.data()), text.size()), text);
           element.heads |= HeadBit(text[0]);
           element.anyWord = element.anyWord || table.alternatives[a - 1].bit == kAnyWord;
+          cost += WordCost(text);
         }
         const PatternAlternative& added = table.alternatives[a - 1];
         if (added.test == kReadWord) {
@@ -518,44 +511,52 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
         }
         if (++element.alternatives == 0) TableTooLarge();
       }
+      if (element.anyWord) cost = kEveryLine;
+      if (!element.optional && cost < fewest) {
+        fewest = cost;
+        row.rarest = row.elements;
+      }
       ++row.elements;
     }
-    if (indexed.everyLine) row.rarest |= kFoundOnEveryLine;
+    if (fewest == kNoIndex) RowNeedsNoElement();
+    if (fewest == kEveryLine) row.rarest |= kFoundOnEveryLine;
     ++r;
   }
-  // The rows listed by the sieve bits and the classes of the element each is found by.
+  // The rows listed by the keys, sieve bits or classes of the element each is found by.
   const auto forEachIndexed = [&](auto add) {
     for (size_t i = 0; i < S.rows; ++i) {
       const PatternRow& row = table.rows[i];
       if ((row.rarest & kFoundOnEveryLine) != 0) {
-        add(true, kEveryLineSlot, i);
+        add(kEveryLineSlot, i);
         continue;
       }
       const PatternElement& element = table.elements[row.firstElement + row.rarest];
+      bool keyed = true;
       for (int k = 0; k < element.alternatives; ++k) {
         const PatternAlternative& alternative = table.alternatives[element.firstAlternative + k];
-        add(alternative.isClass, alternative.isClass ? alternative.offset : alternative.bit, i);
+        keyed = keyed && (alternative.isClass || alternative.test != kReadWord);
+      }
+      for (int k = 0; k < element.alternatives; ++k) {
+        const PatternAlternative& alternative = table.alternatives[element.firstAlternative + k];
+        if (alternative.isClass) {
+          add(kClassSlot + alternative.offset, i);
+        } else if (!keyed) {
+          add(kBitSlot + alternative.bit, i);
+        } else {
+          add(kKeySlot + alternative.key % kKeySlots, i);
+          // A pair's second key is its second word's: the pair is found by its first.
+          if (alternative.test != kKeyedPair && alternative.keyNoG != alternative.key) {
+            add(kKeySlot + alternative.keyNoG % kKeySlots, i);
+          }
+        }
       }
     }
   };
-  forEachIndexed([&](bool isClass, size_t slot, size_t) {
-    if (isClass) {
-      ++table.byClassFirst[slot + 1];
-    } else {
-      ++table.byBitFirst[slot + 1];
-    }
-  });
-  for (size_t b = 1; b < table.byBitFirst.size(); ++b) table.byBitFirst[b] += table.byBitFirst[b - 1];
-  for (size_t c = 1; c < table.byClassFirst.size(); ++c) table.byClassFirst[c] += table.byClassFirst[c - 1];
-  std::array<uint16_t, kPatternSieveBits> bitFilled{};
-  std::array<uint16_t, kMostClasses + 1> classFilled{};
-  forEachIndexed([&](bool isClass, size_t slot, size_t i) {
-    if (isClass) {
-      table.byClass[table.byClassFirst[slot] + classFilled[slot]++] = static_cast<uint16_t>(i);
-    } else {
-      table.byBit[table.byBitFirst[slot] + bitFilled[slot]++] = static_cast<uint16_t>(i);
-    }
-  });
+  forEachIndexed([&](size_t slot, size_t) { ++table.listFirst[slot + 1]; });
+  for (size_t k = 1; k < table.listFirst.size(); ++k) table.listFirst[k] += table.listFirst[k - 1];
+  std::array<uint16_t, kSlots> filled{};
+  forEachIndexed(
+      [&](size_t slot, size_t i) { table.listed[table.listFirst[slot] + filled[slot]++] = static_cast<uint16_t>(i); });
   return table;
 }
 
@@ -570,10 +571,8 @@ struct PatternTableView {
   const PatternElement* elements;
   const PatternAlternative* alternatives;
   const PatternSpan* signs;
-  const uint16_t* byBitFirst;
-  const uint16_t* byBit;
-  const uint16_t* byClassFirst;
-  const uint16_t* byClass;
+  const uint16_t* listFirst;
+  const uint16_t* listed;
   const char* text;
 };
 
@@ -591,10 +590,9 @@ struct WordClassView {
 
 template <PatternSizes S>
 PatternTableView ViewOf(const PatternTable<S>& table) {
-  return {table.rows.data(),       static_cast<int>(S.rows),  static_cast<int>(table.kRowWords),
-          table.elements.data(),   table.alternatives.data(), table.signs.data(),
-          table.byBitFirst.data(), table.byBit.data(),        table.byClassFirst.data(),
-          table.byClass.data(),    table.text.data()};
+  return {table.rows.data(),      static_cast<int>(S.rows),  static_cast<int>(table.kRowWords),
+          table.elements.data(),  table.alternatives.data(), table.signs.data(),
+          table.listFirst.data(), table.listed.data(),       table.text.data()};
 }
 
 template <size_t W, size_t Chars, size_t C>
