@@ -150,9 +150,15 @@ bool MayMatch(const Words& words, const PatternTableView& table, const PatternRo
   for (int e = 0; e < row.elements; ++e) {
     const PatternElement& element = table.elements[row.firstElement + e];
     if (element.optional) continue;
-    if (!element.readWord && (element.keys & words.keyMask) == 0) return false;
-    if (!element.anyWord && e != row.rarest && !SharesWithLine(words, table, element)) return false;
-    if (element.readWord) continue;
+    if (element.readWord) {
+      // Found by it, the line shares a bit or a class with it already.
+      if (!element.anyWord && e != row.rarest && e != row.second && !SharesWithLine(words, table, element)) {
+        return false;
+      }
+      continue;
+    }
+    // Only keyed words: the line must have one's key.
+    if ((element.keys & words.keyMask) == 0) return false;
     bool keyed = false;
     for (int a = 0; a < element.alternatives && !keyed; ++a) {
       const PatternAlternative& alternative = table.alternatives[element.firstAlternative + a];
@@ -171,26 +177,39 @@ bool MayMatch(const Words& words, const PatternTableView& table, const PatternRo
 template <typename Visit>
 int FirstRow(const Words& words, const PatternTableView& table, Visit visit) {
   constexpr int kMostRowWords = 64;  // 4,096 rows
-  uint64_t rows[kMostRowWords];
+  uint64_t rows[kMostRowWords], seconds[kMostRowWords];
   const int rowWords = table.rowWords < kMostRowWords ? table.rowWords : kMostRowWords;
   std::memset(rows, 0, sizeof rows[0] * static_cast<size_t>(rowWords));
-  const auto mark = [&](const uint16_t* list, int from, int to) {
-    for (int k = from; k < to; ++k) {
-      if (list[k] < rowWords * 64) rows[list[k] / 64] |= uint64_t{1} << (list[k] % 64);
+  std::memset(seconds, 0, sizeof seconds[0] * static_cast<size_t>(rowWords));
+  const auto mark = [&](uint64_t* marks, size_t slot) {
+    for (int k = table.listFirst[slot]; k < table.listFirst[slot + 1]; ++k) {
+      const int row = table.listed[k];
+      marks[row / 64] |= uint64_t{1} << (row % 64);
     }
   };
-  const auto markSlot = [&](size_t slot) { mark(table.listed, table.listFirst[slot], table.listFirst[slot + 1]); };
+  const auto markSlot = [&](size_t slot) {
+    mark(rows, slot);
+    mark(seconds, kSlots + slot);
+  };
   for (int i = 0; i < kPatternSieveWords; ++i) {
     for (uint64_t bits = words.sieve[i]; bits != 0; bits &= bits - 1)
       markSlot(kBitSlot + i * 64 + std::countr_zero(bits));
   }
-  for (int w = 0; w < words.count; ++w) markSlot(kKeySlot + words.key[w] % kKeySlots);
+  uint64_t keysMarked[kKeySlots / 64] = {};  // a word repeated is marked once
+  for (int w = 0; w < words.count; ++w) {
+    const int slot = words.key[w] % kKeySlots;
+    uint64_t& marked = keysMarked[slot / 64];
+    if ((marked >> (slot % 64) & 1) != 0) continue;
+    marked |= uint64_t{1} << (slot % 64);
+    markSlot(kKeySlot + static_cast<size_t>(slot));
+  }
   for (uint64_t bits = words.classesMaybe; bits != 0; bits &= bits - 1) markSlot(kClassSlot + std::countr_zero(bits));
-  markSlot(kEveryLineSlot);
+  mark(rows, kEveryLineSlot);
   for (int r = 0; r < rowWords; ++r) {
-    for (uint64_t bits = rows[r]; bits != 0; bits &= bits - 1) {
+    for (uint64_t bits = rows[r] & (seconds[r] | table.noSecond[r]); bits != 0; bits &= bits - 1) {
       const int index = r * 64 + std::countr_zero(bits);
       const PatternRow& row = table.rows[index];
+      if (row.secondByKey && !HasKey(words, row.secondKey)) continue;
       if (MayMatch(words, table, row) && visit(row)) return index;
     }
   }
@@ -407,7 +426,9 @@ int MatchingRow(const text::Text255& line, const PatternTableView& rows, const P
   });
 }
 
-std::string_view RowText(const PatternTableView& rows, int row) { return TextOf(rows.text, rows.rows[row].text); }
+std::string_view RowText(const PatternTableView& rows, int row) {
+  return {rows.text + rows.rows[row].textOffset, rows.rows[row].textLength};
+}
 
 std::string_view RowSign(const PatternTableView& rows, int row) {
   return TextOf(rows.text, rows.signs[rows.rows[row].sign]);

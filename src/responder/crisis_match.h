@@ -208,16 +208,26 @@ struct PatternElement {
 static_assert(sizeof(PatternAlternative) == 12 && sizeof(PatternElement) == 12, "the tables' size is part of start-up");
 
 inline constexpr uint8_t kFoundOnEveryLine = 0x80;
+inline constexpr uint8_t kNoSecond = 0xFF;
 
 struct PatternRow {
-  PatternSpan text;  // the row as written
+  uint32_t textOffset;  // the row as written, in the table's text
+  uint16_t textLength;
   uint16_t firstElement;
   uint8_t elements;
   uint8_t rarest;  // the needed element the row is found by (see WordCost), with
                    // kFoundOnEveryLine when that element takes any word
+  uint8_t second;  // the next rarest needed element, which the line must also have a word
+                   // for, or kNoSecond
   uint8_t sign;    // index of the sign entry before it
   bool strong;     // not excused by the exclusions
+  // When second is one keyed word (or pair), the line needs its key: the row is then left out
+  // of the second lists and this key is looked up instead.
+  bool secondByKey;
+  uint16_t secondKey;
 };
+
+static_assert(sizeof(PatternRow) == 16, "the tables' size is part of start-up");
 
 struct PatternSizes {
   size_t rows = 0;
@@ -232,7 +242,8 @@ inline constexpr int kMostClasses = 64;  // a word's classes are kept in 64 bits
 
 // The lists a row is found in, by the element it is found by: one for each word key (modulo
 // kKeySlots) when all that element's words are keyed, one for each sieve bit otherwise, one
-// for each class, and one of rows tried on every line.
+// for each class, and one of rows tried on every line. Its second element is listed the same
+// way, kSlots further on.
 inline constexpr size_t kKeySlots = 1024;
 inline constexpr size_t kBitSlot = 0;
 inline constexpr size_t kKeySlot = kBitSlot + kPatternSieveBits;
@@ -250,9 +261,11 @@ struct PatternTable {
   std::array<char, S.chars + 1> text{};
   // The rows by the element they are found by: those of slot s are listed[listFirst[s]] to
   // listed[listFirst[s + 1] - 1], in order, so that a line's few keys, bits and classes pick
-  // out the rows worth trying.
-  std::array<uint16_t, kSlots + 1> listFirst{};
+  // out the rows worth trying; and by their second element from slot kSlots on. A row is
+  // tried when the line has a word for both, or for the first when it has no second.
+  std::array<uint16_t, 2 * kSlots + 1> listFirst{};
   std::array<uint16_t, S.listed + 1> listed{};
+  std::array<uint64_t, kRowWords> noSecond{};  // one bit for each row without a second
 };
 
 template <size_t W, size_t Chars, size_t C>
@@ -392,13 +405,14 @@ constexpr bool IsCommonWord(std::string_view word) {
 // What finding a row by an element costs: a rare word little, a common word much, a word that
 // any word may match (a slip or a prefix allowed) most, since the row is then tried on every
 // line; a class costs what its words do.
+inline constexpr int kCommonCost = 64;
 inline constexpr int kEveryLine = 1 << 29;
 inline constexpr int kNoIndex = 1 << 30;
 constexpr int WordCost(std::string_view alternative) {
   if (SieveBitOf(alternative) == kAnyWord) return kEveryLine;
   std::string_view first = alternative.substr(0, alternative.find('_'));
   if (first.back() == '=') first.remove_suffix(1);
-  return IsCommonWord(first) ? 64 : 1;
+  return IsCommonWord(first) ? kCommonCost : 1;
 }
 
 constexpr int ClassCost(const CrisisWordClass& wordClass) {
@@ -422,10 +436,10 @@ constexpr PatternSizes PatternSizesOf(const std::string_view (&entries)[N]) {
       continue;
     }
     ++sizes.rows;
-    // The rows' lists hold the alternatives of one needed element of each row, its words up
-    // to twice (a key without the G of -ING), or one entry for a row tried on every line:
-    // room for the row's largest.
-    size_t most = 1;
+    // The rows' lists hold the alternatives of two needed elements of each row, their words
+    // up to twice (a key without the G of -ING), or one entry for a row tried on every line:
+    // room for the row's two largest.
+    size_t most = 1, next = 0;
     for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
       if (token[0] == '~' || token == "!") continue;
       ++sizes.elements;
@@ -435,9 +449,15 @@ constexpr PatternSizes PatternSizesOf(const std::string_view (&entries)[N]) {
         ++sizes.alternatives;
       }
       if (token.back() == '?') continue;
-      most = 2 * words + wordClasses > most ? 2 * words + wordClasses : most;
+      const size_t entries = 2 * words + wordClasses;
+      if (entries > most) {
+        next = most;
+        most = entries;
+      } else if (entries > next) {
+        next = entries;
+      }
     }
-    sizes.listed += most;
+    sizes.listed += most + next;
   }
   return sizes;
 }
@@ -447,7 +467,7 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
                                           const std::string_view (&entries)[N]) {
   static_assert(C <= kMostClasses, "a word's classes are kept in 64 bits");
   static_assert(S.rows <= UINT16_MAX && S.elements <= UINT16_MAX && S.alternatives <= UINT16_MAX && S.signs < 255);
-  static_assert(S.listed <= UINT16_MAX);
+  static_assert(S.listed <= UINT16_MAX && S.rows <= 4096, "rows are marked in 4,096 bits");
   PatternTable<S> table;
   std::array<int, C> classCosts{};
   for (size_t c = 0; c < C; ++c) classCosts[c] = ClassCost(classes[c]);
@@ -463,10 +483,13 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
       continue;
     }
     PatternRow& row = table.rows[r];
-    row.text = SpanAt(at, entry.size());
+    const PatternSpan rowText = SpanAt(at, entry.size());
+    row.textOffset = rowText.offset;
+    row.textLength = rowText.length;
     row.sign = sign;
     row.firstElement = static_cast<uint16_t>(e);
-    int fewest = kNoIndex;  // the cost of finding the row by its element rarest
+    int fewest = kNoIndex, nextFewest = kNoIndex;  // the costs of finding the row by rarest and second
+    row.second = kNoSecond;
     uint8_t gap = 0;
     std::string_view rest = entry;
     for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
@@ -513,48 +536,69 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
       }
       if (element.anyWord) cost = kEveryLine;
       if (!element.optional && cost < fewest) {
+        nextFewest = fewest;
+        row.second = row.rarest;
         fewest = cost;
         row.rarest = row.elements;
+      } else if (!element.optional && cost < nextFewest) {
+        nextFewest = cost;
+        row.second = row.elements;
       }
       ++row.elements;
     }
     if (fewest == kNoIndex) RowNeedsNoElement();
     if (fewest == kEveryLine) row.rarest |= kFoundOnEveryLine;
+    if (nextFewest >= kEveryLine) row.second = kNoSecond;
+    if (row.second != kNoSecond) {
+      const PatternElement& second = table.elements[row.firstElement + row.second];
+      const PatternAlternative& only = table.alternatives[second.firstAlternative];
+      if (second.alternatives == 1 && !only.isClass && only.test != kReadWord &&
+          (only.test == kKeyedPair || only.key == only.keyNoG)) {
+        row.secondByKey = true;
+        row.secondKey = only.key;
+      }
+    }
+    if (row.second == kNoSecond || row.secondByKey) table.noSecond[r / 64] |= uint64_t{1} << (r % 64);
     ++r;
   }
-  // The rows listed by the keys, sieve bits or classes of the element each is found by.
+  // The rows listed by the keys, sieve bits or classes of the elements each is found by.
+  const auto addElement = [&](size_t i, const PatternElement& element, size_t base, auto add) {
+    bool keyed = true;
+    for (int k = 0; k < element.alternatives; ++k) {
+      const PatternAlternative& alternative = table.alternatives[element.firstAlternative + k];
+      keyed = keyed && (alternative.isClass || alternative.test != kReadWord);
+    }
+    for (int k = 0; k < element.alternatives; ++k) {
+      const PatternAlternative& alternative = table.alternatives[element.firstAlternative + k];
+      if (alternative.isClass) {
+        add(base + kClassSlot + alternative.offset, i);
+      } else if (!keyed) {
+        add(base + kBitSlot + alternative.bit, i);
+      } else {
+        add(base + kKeySlot + alternative.key % kKeySlots, i);
+        // A pair's second key is its second word's: the pair is found by its first.
+        if (alternative.test != kKeyedPair && alternative.keyNoG != alternative.key) {
+          add(base + kKeySlot + alternative.keyNoG % kKeySlots, i);
+        }
+      }
+    }
+  };
   const auto forEachIndexed = [&](auto add) {
     for (size_t i = 0; i < S.rows; ++i) {
       const PatternRow& row = table.rows[i];
       if ((row.rarest & kFoundOnEveryLine) != 0) {
         add(kEveryLineSlot, i);
-        continue;
+      } else {
+        addElement(i, table.elements[row.firstElement + row.rarest], 0, add);
       }
-      const PatternElement& element = table.elements[row.firstElement + row.rarest];
-      bool keyed = true;
-      for (int k = 0; k < element.alternatives; ++k) {
-        const PatternAlternative& alternative = table.alternatives[element.firstAlternative + k];
-        keyed = keyed && (alternative.isClass || alternative.test != kReadWord);
-      }
-      for (int k = 0; k < element.alternatives; ++k) {
-        const PatternAlternative& alternative = table.alternatives[element.firstAlternative + k];
-        if (alternative.isClass) {
-          add(kClassSlot + alternative.offset, i);
-        } else if (!keyed) {
-          add(kBitSlot + alternative.bit, i);
-        } else {
-          add(kKeySlot + alternative.key % kKeySlots, i);
-          // A pair's second key is its second word's: the pair is found by its first.
-          if (alternative.test != kKeyedPair && alternative.keyNoG != alternative.key) {
-            add(kKeySlot + alternative.keyNoG % kKeySlots, i);
-          }
-        }
+      if (row.second != kNoSecond && !row.secondByKey) {
+        addElement(i, table.elements[row.firstElement + row.second], kSlots, add);
       }
     }
   };
   forEachIndexed([&](size_t slot, size_t) { ++table.listFirst[slot + 1]; });
   for (size_t k = 1; k < table.listFirst.size(); ++k) table.listFirst[k] += table.listFirst[k - 1];
-  std::array<uint16_t, kSlots> filled{};
+  std::array<uint16_t, 2 * kSlots> filled{};
   forEachIndexed(
       [&](size_t slot, size_t i) { table.listed[table.listFirst[slot] + filled[slot]++] = static_cast<uint16_t>(i); });
   return table;
@@ -573,6 +617,7 @@ struct PatternTableView {
   const PatternSpan* signs;
   const uint16_t* listFirst;
   const uint16_t* listed;
+  const uint64_t* noSecond;
   const char* text;
 };
 
@@ -592,7 +637,8 @@ template <PatternSizes S>
 PatternTableView ViewOf(const PatternTable<S>& table) {
   return {table.rows.data(),      static_cast<int>(S.rows),  static_cast<int>(table.kRowWords),
           table.elements.data(),  table.alternatives.data(), table.signs.data(),
-          table.listFirst.data(), table.listed.data(),       table.text.data()};
+          table.listFirst.data(), table.listed.data(),       table.noSecond.data(),
+          table.text.data()};
 }
 
 template <size_t W, size_t Chars, size_t C>

@@ -128,12 +128,14 @@ TEST(CrisisMatch, MixedAlternativesAreAllFound) {
   ExpectEach<kMixedRows>(cases);
 }
 
-// A row is tried only on lines with a word its rarest needed element may take, found by that
-// element's keys, classes or sieve bits: each way must still find the row wherever the element
-// stands, whatever the common words before it, the word as typed (DYIN), a class word with a
-// prefix or a slip, the first word of a pair, a number.
-constexpr std::string_view kFoundRows[] = {"I ~2 WANT ~2 DYING", "MY @PET", "@ME ~1 @KIN", "TO_THE_END TO",
-                                           "# ~1 OF ~1 THE"};
+// A row is tried only on lines with a word for its rarest needed element and for its next
+// rarest, found by their keys, classes or sieve bits: each way must still find the row wherever
+// the elements stand, whatever the common words before them, the word as typed (DYIN), a class
+// word with a prefix or a slip, the first word of a pair, a number, a class or a choice of
+// words second.
+constexpr std::string_view kFoundRows[] = {"I ~2 WANT ~2 DYING", "MY @PET",        "@ME ~1 @KIN",
+                                           "TO_THE_END TO",      "# ~1 OF ~1 THE", "GONE ~2 @ME ~1 X",
+                                           "KILLING ~1 ME|HIM"};
 TEST(CrisisMatch, RowsAreFoundByTheirRarestElement) {
   const Case cases[] = {
       {"i really want to be dyin", 0},
@@ -150,6 +152,10 @@ TEST(CrisisMatch, RowsAreFoundByTheirRarestElement) {
       {"to the end of it", -1},
       {"50 of all the", 4},
       {"5 of the", -1},
+      {"gone so i x", 5},
+      {"gone so you x", -1},
+      {"killin him", 6},
+      {"killing them", -1},
   };
   ExpectEach<kFoundRows>(cases);
 }
