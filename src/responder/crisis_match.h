@@ -408,11 +408,35 @@ constexpr bool IsCommonWord(std::string_view word) {
 inline constexpr int kCommonCost = 64;
 inline constexpr int kEveryLine = 1 << 29;
 inline constexpr int kNoIndex = 1 << 30;
+// The word of an alternative of words that a row is listed by: its rarest plain or exact word,
+// whose key (or key without the G of -ING) every line it matches has; its cost 0 when it has
+// none (a slip, a prefix, a number or the end alone).
+struct ListedWord {
+  uint16_t key = 0;
+  uint16_t keyNoG = 0;
+  int cost = 0;
+};
+constexpr ListedWord ListedWordOf(std::string_view alternative) {
+  ListedWord best;
+  for (std::string_view rest = alternative; !rest.empty();) {
+    std::string_view word = NextPart(rest, '_');
+    const char last = word.back();
+    if (last == '*' || last == '~' || word == "#" || word == "$") continue;
+    const bool exact = last == '=';
+    if (exact) word.remove_suffix(1);
+    const int cost = IsCommonWord(word) ? kCommonCost : 1;
+    if (best.cost != 0 && cost >= best.cost) continue;
+    best.cost = cost;
+    best.key = best.keyNoG = WordKey(word);
+    if (!exact && DropsItsG(word)) best.keyNoG = WordKey(word.substr(0, word.size() - 1));
+  }
+  return best;
+}
+
 constexpr int WordCost(std::string_view alternative) {
   if (SieveBitOf(alternative) == kAnyWord) return kEveryLine;
-  std::string_view first = alternative.substr(0, alternative.find('_'));
-  if (first.back() == '=') first.remove_suffix(1);
-  return IsCommonWord(first) ? kCommonCost : 1;
+  const int cost = ListedWordOf(alternative).cost;
+  return cost == 0 ? 1 : cost;
 }
 
 constexpr int ClassCost(const CrisisWordClass& wordClass) {
@@ -552,10 +576,10 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
     if (row.second != kNoSecond) {
       const PatternElement& second = table.elements[row.firstElement + row.second];
       const PatternAlternative& only = table.alternatives[second.firstAlternative];
-      if (second.alternatives == 1 && !only.isClass && only.test != kReadWord &&
-          (only.test == kKeyedPair || only.key == only.keyNoG)) {
-        row.secondByKey = true;
-        row.secondKey = only.key;
+      if (second.alternatives == 1 && !only.isClass && only.test != kReadWord) {
+        const ListedWord listed = ListedWordOf({table.text.data() + only.offset, only.length});
+        row.secondByKey = listed.key == listed.keyNoG;
+        row.secondKey = listed.key;
       }
     }
     if (row.second == kNoSecond || row.secondByKey) table.noSecond[r / 64] |= uint64_t{1} << (r % 64);
@@ -575,11 +599,9 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
       } else if (!keyed) {
         add(base + kBitSlot + alternative.bit, i);
       } else {
-        add(base + kKeySlot + alternative.key % kKeySlots, i);
-        // A pair's second key is its second word's: the pair is found by its first.
-        if (alternative.test != kKeyedPair && alternative.keyNoG != alternative.key) {
-          add(base + kKeySlot + alternative.keyNoG % kKeySlots, i);
-        }
+        const ListedWord listed = ListedWordOf({table.text.data() + alternative.offset, alternative.length});
+        add(base + kKeySlot + listed.key % kKeySlots, i);
+        if (listed.keyNoG != listed.key) add(base + kKeySlot + listed.keyNoG % kKeySlots, i);
       }
     }
   };
