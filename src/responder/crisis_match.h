@@ -460,20 +460,23 @@ constexpr PatternSizes PatternSizesOf(const std::string_view (&entries)[N]) {
       continue;
     }
     ++sizes.rows;
-    // The rows' lists hold the alternatives of two needed elements of each row, their words
-    // up to twice (a key without the G of -ING), or one entry for a row tried on every line:
-    // room for the row's two largest.
+    // The rows' lists hold the alternatives of two needed elements of each row, a word twice
+    // when it is listed with and without the G of -ING, or one entry for a row tried on every
+    // line: room for the row's two largest.
     size_t most = 1, next = 0;
     for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
       if (token[0] == '~' || token == "!") continue;
       ++sizes.elements;
-      size_t words = 0, wordClasses = 0;
+      const bool optional = token.back() == '?';
+      if (optional) token.remove_suffix(1);
+      size_t entries = 0;
       for (std::string_view choice = token; !choice.empty();) {
-        ++(NextPart(choice, '|')[0] == '@' ? wordClasses : words);
+        const std::string_view text = NextPart(choice, '|');
+        const ListedWord listed = text[0] == '@' ? ListedWord{} : ListedWordOf(text);
+        entries += listed.key != listed.keyNoG ? 2 : 1;
         ++sizes.alternatives;
       }
-      if (token.back() == '?') continue;
-      const size_t entries = 2 * words + wordClasses;
+      if (optional) continue;
       if (entries > most) {
         next = most;
         most = entries;
