@@ -153,23 +153,37 @@ enum : uint8_t {
                     // the second word's key, and both rule words out
 };
 
-struct PatternAlternative {
+// Packed into 10 bytes: there are some 18,000 of them.
+struct [[gnu::packed]] PatternAlternative {
   // Its words joined by "_" in the table's text, or for a class the class's index.
-  uint32_t offset;
-  uint8_t length;    // 0 for a class
-  uint8_t test : 2;  // kKeyedWord, kKeyedFirst, kKeyedPair or kReadWord
-  bool isClass : 1;
+  uint32_t offset : 20;
+  uint32_t length : 7;  // 0 for a class
+  uint32_t test : 2;    // kKeyedWord, kKeyedFirst, kKeyedPair or kReadWord
+  uint32_t isClass : 1;
   uint16_t key;     // the first word's WordKey, when keyed
   uint16_t keyNoG;  // its key without the G of -ING, or key again
   uint16_t bit;     // the sieve bit of its first word (SieveBitOf), kAnyWord for a class
   int WordClass() const { return isClass ? static_cast<int>(offset) : -1; }
 };
 
+inline constexpr uint32_t kMostTextOffset = (uint32_t{1} << 20) - 1;
+inline constexpr uint32_t kMostAlternativeLength = (uint32_t{1} << 7) - 1;
+
+// An alternative of words at span of the table's text, or of a class, not yet keyed.
+constexpr PatternAlternative UnkeyedAlternative(uint32_t offset, uint32_t length, bool isClass, uint16_t bit) {
+  if (offset > kMostTextOffset || length > kMostAlternativeLength) TableTooLarge();
+  PatternAlternative alternative{};
+  alternative.offset = offset;
+  alternative.length = length;
+  alternative.test = kReadWord;
+  alternative.isClass = isClass ? 1 : 0;
+  alternative.bit = bit;
+  return alternative;
+}
+
 // The test and keys of an alternative of words.
 constexpr PatternAlternative KeyedAlternative(PatternSpan span, std::string_view text) {
-  if (span.length > UINT8_MAX) TableTooLarge();
-  PatternAlternative alternative{span.offset,     static_cast<uint8_t>(span.length), kReadWord, false, 0, 0,
-                                 SieveBitOf(text)};
+  PatternAlternative alternative = UnkeyedAlternative(span.offset, span.length, false, SieveBitOf(text));
   std::string_view first = text.substr(0, text.find('_'));
   const char last = first.back();
   if (last == '*' || last == '~' || first == "#" || first == "$") return alternative;
@@ -205,7 +219,7 @@ struct PatternElement {
   bool readWord : 1;  // some alternative is read each time (kReadWord), so keys alone rule nothing out
 };
 
-static_assert(sizeof(PatternAlternative) == 12 && sizeof(PatternElement) == 12, "the tables' size is part of start-up");
+static_assert(sizeof(PatternAlternative) == 10 && sizeof(PatternElement) == 12, "the tables' size is part of start-up");
 
 inline constexpr uint8_t kFoundOnEveryLine = 0x80;
 inline constexpr uint8_t kNoSecond = 0xFF;
@@ -540,7 +554,7 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
         const std::string_view text = NextPart(choice, '|');
         if (text[0] == '@') {
           const int8_t c = WordClassIndex(classes, text.substr(1));
-          table.alternatives[a++] = {static_cast<uint32_t>(c), 0, kReadWord, true, 0, 0, kAnyWord};
+          table.alternatives[a++] = UnkeyedAlternative(static_cast<uint32_t>(c), 0, true, kAnyWord);
           element.heads |= compiled.heads[c];
           bool all = true;
           for (uint64_t w : compiled.sieves[c]) all = all && w == ~uint64_t{0};
