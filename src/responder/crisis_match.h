@@ -408,7 +408,7 @@ inline constexpr std::string_view kCommonWords[26] = {
 };
 
 constexpr bool IsCommonWord(std::string_view word) {
-  if (word.empty() || word[0] < 'A' || word[0] > 'Z') return false;
+  if (word.empty() || word.size() > 5 || word[0] < 'A' || word[0] > 'Z') return false;
   const std::string_view words = kCommonWords[word[0] - 'A'];
   for (size_t at = words.find(word); at != std::string_view::npos; at = words.find(word, at + 1)) {
     if (words[at - 1] == ' ' && words[at + word.size()] == ' ') return true;
@@ -447,10 +447,14 @@ constexpr ListedWord ListedWordOf(std::string_view alternative) {
   return best;
 }
 
+// The cost of an alternative of words with sieve bit bit and listed word listed.
+constexpr int CostOf(uint16_t bit, const ListedWord& listed) {
+  if (bit == kAnyWord) return kEveryLine;
+  return listed.cost == 0 ? 1 : listed.cost;
+}
+
 constexpr int WordCost(std::string_view alternative) {
-  if (SieveBitOf(alternative) == kAnyWord) return kEveryLine;
-  const int cost = ListedWordOf(alternative).cost;
-  return cost == 0 ? 1 : cost;
+  return CostOf(SieveBitOf(alternative), ListedWordOf(alternative));
 }
 
 constexpr int ClassCost(const CrisisWordClass& wordClass) {
@@ -510,6 +514,7 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
   static_assert(S.rows <= UINT16_MAX && S.elements <= UINT16_MAX && S.alternatives <= UINT16_MAX && S.signs < 255);
   static_assert(S.listed <= UINT16_MAX && S.rows <= 4096, "rows are marked in 4,096 bits");
   PatternTable<S> table;
+  std::array<ListedWord, S.alternatives> listedWords{};  // each alternative's, worked out once
   std::array<int, C> classCosts{};
   for (size_t c = 0; c < C; ++c) classCosts[c] = ClassCost(classes[c]);
   table.signs[S.signs] = {0, 0};
@@ -565,7 +570,8 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
               KeyedAlternative(SpanAt(at + static_cast<size_t>(text.data() - entry.data()), text.size()), text);
           element.heads |= HeadBit(text[0]);
           element.anyWord = element.anyWord || table.alternatives[a - 1].bit == kAnyWord;
-          cost += WordCost(text);
+          listedWords[a - 1] = ListedWordOf(text);
+          cost += CostOf(table.alternatives[a - 1].bit, listedWords[a - 1]);
         }
         const PatternAlternative& added = table.alternatives[a - 1];
         if (added.test == kReadWord) {
@@ -594,7 +600,7 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
       const PatternElement& second = table.elements[row.firstElement + row.second];
       const PatternAlternative& only = table.alternatives[second.firstAlternative];
       if (second.alternatives == 1 && !only.isClass && only.test != kReadWord) {
-        const ListedWord listed = ListedWordOf({table.text.data() + only.offset, only.length});
+        const ListedWord& listed = listedWords[second.firstAlternative];
         row.secondByKey = listed.key == listed.keyNoG;
         row.secondKey = listed.key;
       }
@@ -616,7 +622,7 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
       } else if (!keyed) {
         add(base + kBitSlot + alternative.bit, i);
       } else {
-        const ListedWord listed = ListedWordOf({table.text.data() + alternative.offset, alternative.length});
+        const ListedWord& listed = listedWords[element.firstAlternative + k];
         add(base + kKeySlot + listed.key % kKeySlots, i);
         if (listed.keyNoG != listed.key) add(base + kKeySlot + listed.keyNoG % kKeySlots, i);
       }
