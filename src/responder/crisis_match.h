@@ -60,8 +60,10 @@ constexpr bool DropsItsG(std::string_view word) { return word.size() >= 5 && wor
 
 // A line's words are also kept as a sieve of 512 bits, one set for each word by a hash of its
 // letters with a run of one letter counted once, so that DIEEE and DIE, KILING and KILLING set
-// the same bit. Each element knows the bits its words set; a row is tried only when each of
-// its elements shares a bit with the line's sieve, and rows are found from the line's bits.
+// the same bit. Each alternative knows the bit its first word sets and each class the bits of
+// its words; a row is tried only when each element it needs shares a bit with the line's sieve
+// (or, for one of keyed words only, a key with the line's words), and the first word of a
+// match is looked for among the words of the bits its first element shares.
 inline constexpr uint32_t kPatternSieveBits = 512;
 inline constexpr int kPatternSieveWords = kPatternSieveBits / 64;
 using PatternSieve = std::array<uint64_t, kPatternSieveWords>;
