@@ -176,7 +176,7 @@ bool MayMatch(const Words& words, const PatternTableView& table, const PatternRo
 // the line's words is never looked at.
 template <typename Visit>
 int FirstRow(const Words& words, const PatternTableView& table, Visit visit) {
-  constexpr int kMostRowWords = 64;  // 4,096 rows
+  constexpr int kMostRowWords = kMostRows / 64;
   uint64_t rows[kMostRowWords], seconds[kMostRowWords];
   const int rowWords = table.rowWords < kMostRowWords ? table.rowWords : kMostRowWords;
   std::memset(rows, 0, sizeof rows[0] * static_cast<size_t>(rowWords));

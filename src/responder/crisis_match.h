@@ -254,7 +254,8 @@ struct PatternSizes {
   size_t listed = 0;  // room for the entries of the rows' lists (see PatternTable)
 };
 
-inline constexpr int kMostClasses = 64;  // a word's classes are kept in 64 bits
+inline constexpr int kMostClasses = 64;    // a word's classes are kept in 64 bits
+inline constexpr size_t kMostRows = 8192;  // in a table
 
 // The lists a row is found in, by the element it is found by: one for each word key (modulo
 // kKeySlots) when all that element's words are keyed, one for each sieve bit otherwise, one
@@ -514,7 +515,7 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
                                           const std::string_view (&entries)[N]) {
   static_assert(C <= kMostClasses, "a word's classes are kept in 64 bits");
   static_assert(S.rows <= UINT16_MAX && S.elements <= UINT16_MAX && S.alternatives <= UINT16_MAX && S.signs < 255);
-  static_assert(S.listed <= UINT16_MAX && S.rows <= 4096, "rows are marked in 4,096 bits");
+  static_assert(S.listed <= UINT16_MAX && S.rows <= kMostRows, "a line marks its rows in kMostRows bits");
   PatternTable<S> table;
   std::array<ListedWord, S.alternatives> listedWords{};  // each alternative's, worked out once
   std::array<int, C> classCosts{};
