@@ -39,10 +39,7 @@ struct Words {
   uint8_t excusedTo[kMaxExcused];
   int excused = 0;
   bool excusesFound = false;
-  // The classes whose sieve shares a bit with the line's, worked out the first time each is
-  // asked for.
-  uint64_t classesSifted = 0;
-  uint64_t classesShared = 0;
+  uint64_t classesMaybe = 0;  // as by FindClassesMaybe
 
   std::string_view At(int w) const { return {letters + start[w], length[w]}; }
 };
@@ -105,24 +102,29 @@ bool HasKey(const Words& words, uint16_t key) { return ((words.keys[key % kKeyBi
 
 bool InSieve(const PatternSieve& sieve, uint16_t bit) { return ((sieve[bit / 64] >> (bit % 64)) & 1) != 0; }
 
-// Whether class c's sieve shares a bit with the line's.
-bool ClassShared(Words& words, const WordClassView& classes, int c) {
-  const uint64_t bit = uint64_t{1} << c;
-  if ((words.classesSifted & bit) == 0) {
-    words.classesSifted |= bit;
-    uint64_t shared = 0;
-    for (int i = 0; i < kPatternSieveWords; ++i) shared |= classes.sieves[c][i] & words.sieve[i];
-    if (shared != 0) words.classesShared |= bit;
-  }
-  return (words.classesShared & bit) != 0;
+// The classes some word of the line may be in: those with a keyed word whose key a word of
+// the line has among the class words of its sieve bit, and those with a word read each time.
+void FindClassesMaybe(Words& words, const WordClassView& classes) {
+  const auto lookIn = [&](int slot, uint16_t key, bool any) {
+    for (int k = classes.byBitFirst[slot]; k < classes.byBitFirst[slot + 1]; ++k) {
+      const int i = classes.byBit[k];
+      const PatternAlternative& keyed = classes.keyed[i];
+      if (any || keyed.test == kReadWord || key == keyed.key || key == keyed.keyNoG) {
+        words.classesMaybe |= uint64_t{1} << classes.classOf[i];
+      }
+    }
+  };
+  lookIn(kPatternSieveBits, 0, true);
+  for (int w = 0; w < words.count; ++w) lookIn(words.sieveBit[w], words.key[w], false);
 }
 
+bool ClassMaybe(const Words& words, int c) { return ((words.classesMaybe >> c) & 1) != 0; }
+
 // Whether some alternative of element may set a bit of the line's sieve.
-bool SharesWithLine(Words& words, const Tables& tables, const PatternTableView& table, const PatternElement& element) {
+bool SharesWithLine(const Words& words, const PatternTableView& table, const PatternElement& element) {
   for (int a = 0; a < element.alternatives; ++a) {
     const PatternAlternative& alternative = table.alternatives[element.firstAlternative + a];
-    if (alternative.isClass ? ClassShared(words, tables.classes, alternative.WordClass())
-                            : InSieve(words.sieve, alternative.bit)) {
+    if (alternative.isClass ? ClassMaybe(words, alternative.WordClass()) : InSieve(words.sieve, alternative.bit)) {
       return true;
     }
   }
@@ -142,15 +144,21 @@ void SieveOf(const Tables& tables, const PatternTableView& table, const PatternE
   }
 }
 
-// Each element the row needs must share a sieve bit with the line (the one it was found by
+// Each element the row needs must share a sieve bit or a class with the line (the one it was found by
 // does) and, when all its alternatives are keyed, have a key of the line.
-bool MayMatch(Words& words, const Tables& tables, const PatternTableView& table, const PatternRow& row) {
+bool MayMatch(const Words& words, const PatternTableView& table, const PatternRow& row) {
   for (int e = 0; e < row.elements; ++e) {
     const PatternElement& element = table.elements[row.firstElement + e];
     if (element.optional) continue;
-    if (!element.readWord && (element.keys & words.keyMask) == 0) return false;
-    if (!element.anyWord && e != row.rarest && !SharesWithLine(words, tables, table, element)) return false;
-    if (element.readWord) continue;
+    if (element.readWord) {
+      // Found by it, the line shares a bit or a class with it already.
+      if (!element.anyWord && e != row.rarest && e != row.second && !SharesWithLine(words, table, element)) {
+        return false;
+      }
+      continue;
+    }
+    // Only keyed words: the line must have one's key.
+    if ((element.keys & words.keyMask) == 0) return false;
     bool keyed = false;
     for (int a = 0; a < element.alternatives && !keyed; ++a) {
       const PatternAlternative& alternative = table.alternatives[element.firstAlternative + a];
@@ -163,36 +171,46 @@ bool MayMatch(Words& words, const Tables& tables, const PatternTableView& table,
 }
 
 // Calls visit on each row of table, in order, whose elements may all match the line, until
-// visit returns true; the index of that row, or -1. The rows come from the line's sieve bits,
-// so a row whose rarest element has none of the line's words is never looked at.
+// visit returns true; the index of that row, or -1. The rows come from the lists of the line's
+// word keys, sieve bits and classes, so a row whose element it is found by can match none of
+// the line's words is never looked at.
 template <typename Visit>
-int FirstRow(Words& words, const Tables& tables, const PatternTableView& table, Visit visit) {
-  constexpr int kMostRowWords = 64;  // 4,096 rows
-  uint64_t rows[kMostRowWords];
+int FirstRow(const Words& words, const PatternTableView& table, Visit visit) {
+  constexpr int kMostRowWords = kMostRows / 64;
+  uint64_t rows[kMostRowWords], seconds[kMostRowWords];
   const int rowWords = table.rowWords < kMostRowWords ? table.rowWords : kMostRowWords;
   std::memset(rows, 0, sizeof rows[0] * static_cast<size_t>(rowWords));
-  const auto mark = [&](const uint16_t* list, int from, int to) {
-    for (int k = from; k < to; ++k) {
-      if (list[k] < rowWords * 64) rows[list[k] / 64] |= uint64_t{1} << (list[k] % 64);
+  std::memset(seconds, 0, sizeof seconds[0] * static_cast<size_t>(rowWords));
+  const auto mark = [&](uint64_t* marks, size_t slot) {
+    for (int k = table.listFirst[slot]; k < table.listFirst[slot + 1]; ++k) {
+      const int row = table.listed[k];
+      marks[row / 64] |= uint64_t{1} << (row % 64);
     }
   };
+  const auto markSlot = [&](size_t slot) {
+    mark(rows, slot);
+    mark(seconds, kSlots + slot);
+  };
   for (int i = 0; i < kPatternSieveWords; ++i) {
-    for (uint64_t bits = words.sieve[i]; bits != 0; bits &= bits - 1) {
-      const int bit = i * 64 + std::countr_zero(bits);
-      mark(table.byBit, table.byBitFirst[bit], table.byBitFirst[bit + 1]);
-    }
+    for (uint64_t bits = words.sieve[i]; bits != 0; bits &= bits - 1)
+      markSlot(kBitSlot + i * 64 + std::countr_zero(bits));
   }
-  for (int c = 0; c < tables.classes.classes; ++c) {
-    if (table.byClassFirst[c] != table.byClassFirst[c + 1] && ClassShared(words, tables.classes, c)) {
-      mark(table.byClass, table.byClassFirst[c], table.byClassFirst[c + 1]);
-    }
+  uint64_t keysMarked[kKeySlots / 64] = {};  // a word repeated is marked once
+  for (int w = 0; w < words.count; ++w) {
+    const int slot = words.key[w] % kKeySlots;
+    uint64_t& marked = keysMarked[slot / 64];
+    if ((marked >> (slot % 64) & 1) != 0) continue;
+    marked |= uint64_t{1} << (slot % 64);
+    markSlot(kKeySlot + static_cast<size_t>(slot));
   }
-  mark(table.byClass, table.byClassFirst[kEveryLineSlot], table.byClassFirst[kEveryLineSlot + 1]);
+  for (uint64_t bits = words.classesMaybe; bits != 0; bits &= bits - 1) markSlot(kClassSlot + std::countr_zero(bits));
+  mark(rows, kEveryLineSlot);
   for (int r = 0; r < rowWords; ++r) {
-    for (uint64_t bits = rows[r]; bits != 0; bits &= bits - 1) {
+    for (uint64_t bits = rows[r] & (seconds[r] | table.noSecond[r]); bits != 0; bits &= bits - 1) {
       const int index = r * 64 + std::countr_zero(bits);
       const PatternRow& row = table.rows[index];
-      if (MayMatch(words, tables, table, row) && visit(row)) return index;
+      if (row.secondByKey && !HasKey(words, row.secondKey)) continue;
+      if (MayMatch(words, table, row) && visit(row)) return index;
     }
   }
   return -1;
@@ -373,7 +391,7 @@ bool Excused(Words& words, const Tables& tables, int from, int to) {
   if (!words.excusesFound) {
     words.excusesFound = true;
     const PatternTableView& exclusions = *tables.exclusions;
-    FirstRow(words, tables, exclusions, [&](const PatternRow& row) {
+    FirstRow(words, exclusions, [&](const PatternRow& row) {
       ForEachStart(words, tables, exclusions, row, [&](int w) {
         int end = 0;
         if (MatchFrom(words, tables, exclusions, row, 0, w, w, false, end)) {
@@ -398,8 +416,9 @@ int MatchingRow(const text::Text255& line, const PatternTableView& rows, const P
                 const WordClassView& classes) {
   Words words;
   SplitWords(line, words);
+  FindClassesMaybe(words, classes);
   const Tables tables{rows, exclusions, classes};
-  return FirstRow(words, tables, rows, [&](const PatternRow& row) {
+  return FirstRow(words, rows, [&](const PatternRow& row) {
     return ForEachStart(words, tables, rows, row, [&](int w) {
       int end = 0;
       return MatchFrom(words, tables, rows, row, 0, w, w, !row.strong, end);
@@ -407,7 +426,9 @@ int MatchingRow(const text::Text255& line, const PatternTableView& rows, const P
   });
 }
 
-std::string_view RowText(const PatternTableView& rows, int row) { return TextOf(rows.text, rows.rows[row].text); }
+std::string_view RowText(const PatternTableView& rows, int row) {
+  return {rows.text + rows.rows[row].textOffset, rows.rows[row].textLength};
+}
 
 std::string_view RowSign(const PatternTableView& rows, int row) {
   return TextOf(rows.text, rows.signs[rows.rows[row].sign]);

@@ -60,8 +60,10 @@ constexpr bool DropsItsG(std::string_view word) { return word.size() >= 5 && wor
 
 // A line's words are also kept as a sieve of 512 bits, one set for each word by a hash of its
 // letters with a run of one letter counted once, so that DIEEE and DIE, KILING and KILLING set
-// the same bit. Each element knows the bits its words set; a row is tried only when each of
-// its elements shares a bit with the line's sieve, and rows are found from the line's bits.
+// the same bit. Each alternative knows the bit its first word sets and each class the bits of
+// its words; a row is tried only when each element it needs shares a bit with the line's sieve
+// (or, for one of keyed words only, a key with the line's words), and the first word of a
+// match is looked for among the words of the bits its first element shares.
 inline constexpr uint32_t kPatternSieveBits = 512;
 inline constexpr int kPatternSieveWords = kPatternSieveBits / 64;
 using PatternSieve = std::array<uint64_t, kPatternSieveWords>;
@@ -153,23 +155,37 @@ enum : uint8_t {
                     // the second word's key, and both rule words out
 };
 
-struct PatternAlternative {
+// Packed into 10 bytes: there are some 18,000 of them.
+struct [[gnu::packed]] PatternAlternative {
   // Its words joined by "_" in the table's text, or for a class the class's index.
-  uint32_t offset;
-  uint8_t length;    // 0 for a class
-  uint8_t test : 2;  // kKeyedWord, kKeyedFirst, kKeyedPair or kReadWord
-  bool isClass : 1;
+  uint32_t offset : 20;
+  uint32_t length : 7;  // 0 for a class
+  uint32_t test : 2;    // kKeyedWord, kKeyedFirst, kKeyedPair or kReadWord
+  uint32_t isClass : 1;
   uint16_t key;     // the first word's WordKey, when keyed
   uint16_t keyNoG;  // its key without the G of -ING, or key again
   uint16_t bit;     // the sieve bit of its first word (SieveBitOf), kAnyWord for a class
   int WordClass() const { return isClass ? static_cast<int>(offset) : -1; }
 };
 
+inline constexpr uint32_t kMostTextOffset = (uint32_t{1} << 20) - 1;
+inline constexpr uint32_t kMostAlternativeLength = (uint32_t{1} << 7) - 1;
+
+// An alternative of words at span of the table's text, or of a class, not yet keyed.
+constexpr PatternAlternative UnkeyedAlternative(uint32_t offset, uint32_t length, bool isClass, uint16_t bit) {
+  if (offset > kMostTextOffset || length > kMostAlternativeLength) TableTooLarge();
+  PatternAlternative alternative{};
+  alternative.offset = offset;
+  alternative.length = length;
+  alternative.test = kReadWord;
+  alternative.isClass = isClass ? 1 : 0;
+  alternative.bit = bit;
+  return alternative;
+}
+
 // The test and keys of an alternative of words.
 constexpr PatternAlternative KeyedAlternative(PatternSpan span, std::string_view text) {
-  if (span.length > UINT8_MAX) TableTooLarge();
-  PatternAlternative alternative{span.offset,     static_cast<uint8_t>(span.length), kReadWord, false, 0, 0,
-                                 SieveBitOf(text)};
+  PatternAlternative alternative = UnkeyedAlternative(span.offset, span.length, false, SieveBitOf(text));
   std::string_view first = text.substr(0, text.find('_'));
   const char last = first.back();
   if (last == '*' || last == '~' || first == "#" || first == "$") return alternative;
@@ -205,19 +221,29 @@ struct PatternElement {
   bool readWord : 1;  // some alternative is read each time (kReadWord), so keys alone rule nothing out
 };
 
-static_assert(sizeof(PatternAlternative) == 12 && sizeof(PatternElement) == 12, "the tables' size is part of start-up");
+static_assert(sizeof(PatternAlternative) == 10 && sizeof(PatternElement) == 12, "the tables' size is part of start-up");
 
 inline constexpr uint8_t kFoundOnEveryLine = 0x80;
+inline constexpr uint8_t kNoSecond = 0xFF;
 
 struct PatternRow {
-  PatternSpan text;  // the row as written
+  uint32_t textOffset;  // the row as written, in the table's text
+  uint16_t textLength;
   uint16_t firstElement;
   uint8_t elements;
-  uint8_t rarest;  // the needed element the row is found by (see IndexCost), with
+  uint8_t rarest;  // the needed element the row is found by (see WordCost), with
                    // kFoundOnEveryLine when that element takes any word
+  uint8_t second;  // the next rarest needed element, which the line must also have a word
+                   // for, or kNoSecond
   uint8_t sign;    // index of the sign entry before it
   bool strong;     // not excused by the exclusions
+  // When second is one keyed word (or pair), the line needs its key: the row is then left out
+  // of the second lists and this key is looked up instead.
+  bool secondByKey;
+  uint16_t secondKey;
 };
+
+static_assert(sizeof(PatternRow) == 16, "the tables' size is part of start-up");
 
 struct PatternSizes {
   size_t rows = 0;
@@ -225,11 +251,22 @@ struct PatternSizes {
   size_t alternatives = 0;
   size_t chars = 0;
   size_t signs = 0;
-  size_t byBit = 0;    // entries of rows listed by a word's sieve bit
-  size_t byClass = 0;  // entries of rows listed by a class
+  size_t listed = 0;  // room for the entries of the rows' lists (see PatternTable)
 };
 
-inline constexpr int kMostClasses = 64;  // a word's classes are kept in 64 bits
+inline constexpr int kMostClasses = 64;    // a word's classes are kept in 64 bits
+inline constexpr size_t kMostRows = 8192;  // in a table
+
+// The lists a row is found in, by the element it is found by: one for each word key (modulo
+// kKeySlots) when all that element's words are keyed, one for each sieve bit otherwise, one
+// for each class, and one of rows tried on every line. Its second element is listed the same
+// way, kSlots further on.
+inline constexpr size_t kKeySlots = 1024;
+inline constexpr size_t kBitSlot = 0;
+inline constexpr size_t kKeySlot = kBitSlot + kPatternSieveBits;
+inline constexpr size_t kClassSlot = kKeySlot + kKeySlots;
+inline constexpr size_t kEveryLineSlot = kClassSlot + kMostClasses;
+inline constexpr size_t kSlots = kEveryLineSlot + 1;
 
 template <PatternSizes S>
 struct PatternTable {
@@ -239,13 +276,13 @@ struct PatternTable {
   std::array<PatternAlternative, S.alternatives> alternatives{};
   std::array<PatternSpan, S.signs + 1> signs{};  // the last one empty, for rows before any sign
   std::array<char, S.chars + 1> text{};
-  // The rows by the element they are found by: those of sieve bit b are byBit[byBitFirst[b]]
-  // to byBit[byBitFirst[b + 1] - 1], in order, and those found by class c likewise in byClass,
-  // so that a line's few bits and classes pick out the rows worth trying.
-  std::array<uint16_t, kPatternSieveBits + 1> byBitFirst{};
-  std::array<uint16_t, S.byBit + 1> byBit{};
-  std::array<uint16_t, kMostClasses + 2> byClassFirst{};  // and last, the rows tried on every line
-  std::array<uint16_t, S.byClass + 1> byClass{};
+  // The rows by the element they are found by: those of slot s are listed[listFirst[s]] to
+  // listed[listFirst[s + 1] - 1], in order, so that a line's few keys, bits and classes pick
+  // out the rows worth trying; and by their second element from slot kSlots on. A row is
+  // tried when the line has a word for both, or for the first when it has no second.
+  std::array<uint16_t, 2 * kSlots + 1> listFirst{};
+  std::array<uint16_t, S.listed + 1> listed{};
+  std::array<uint64_t, kRowWords> noSecond{};  // one bit for each row without a second
 };
 
 template <size_t W, size_t Chars, size_t C>
@@ -374,7 +411,7 @@ inline constexpr std::string_view kCommonWords[26] = {
 };
 
 constexpr bool IsCommonWord(std::string_view word) {
-  if (word.empty() || word[0] < 'A' || word[0] > 'Z') return false;
+  if (word.empty() || word.size() > 5 || word[0] < 'A' || word[0] > 'Z') return false;
   const std::string_view words = kCommonWords[word[0] - 'A'];
   for (size_t at = words.find(word); at != std::string_view::npos; at = words.find(word, at + 1)) {
     if (words[at - 1] == ' ' && words[at + word.size()] == ' ') return true;
@@ -382,48 +419,57 @@ constexpr bool IsCommonWord(std::string_view word) {
   return false;
 }
 
-// What finding a row by an element costs, read from its text alone: a class or a rare word
-// little, a common word much, one that takes any word most (the row is then tried on every
-// line); kNoIndex for an element left out.
+// What finding a row by an element costs: a rare word little, a common word much, a word that
+// any word may match (a slip or a prefix allowed) most, since the row is then tried on every
+// line; a class costs what its words do.
+inline constexpr int kCommonCost = 64;
 inline constexpr int kEveryLine = 1 << 29;
 inline constexpr int kNoIndex = 1 << 30;
-constexpr int IndexCost(std::string_view token) {
-  if (token.back() == '?') return kNoIndex;
+// The word of an alternative of words that a row is listed by: its rarest plain or exact word,
+// whose key (or key without the G of -ING) every line it matches has; its cost 0 when it has
+// none (a slip, a prefix, a number or the end alone).
+struct ListedWord {
+  uint16_t key = 0;
+  uint16_t keyNoG = 0;
   int cost = 0;
-  for (std::string_view choice = token; !choice.empty();) {
-    const std::string_view text = NextPart(choice, '|');
-    if (text[0] == '@') {
-      cost += 8;
-      continue;
-    }
-    if (SieveBitOf(text) == kAnyWord) return kEveryLine;
-    std::string_view first = text.substr(0, text.find('_'));
-    if (first.back() == '=') first.remove_suffix(1);
-    cost += IsCommonWord(first) ? 64 : 1;
-  }
-  return cost;
-}
-
-// The element of a row (counted as the compilation counts them) the row is found by, and
-// whether that element takes any word; -1 when the row needs no element at all.
-struct IndexedBy {
-  int element = -1;
-  bool everyLine = false;
 };
-constexpr IndexedBy IndexElement(std::string_view entry) {
-  IndexedBy best;
-  int fewest = kNoIndex, e = 0;
-  for (std::string_view token = NextToken(entry); !token.empty(); token = NextToken(entry)) {
-    if (token[0] == '~' || token == "!") continue;
-    const int cost = IndexCost(token);
-    if (cost < fewest) fewest = cost, best = {e, cost == kEveryLine};
-    ++e;
+constexpr ListedWord ListedWordOf(std::string_view alternative) {
+  ListedWord best;
+  for (std::string_view rest = alternative; !rest.empty();) {
+    std::string_view word = NextPart(rest, '_');
+    const char last = word.back();
+    if (last == '*' || last == '~' || word == "#" || word == "$") continue;
+    const bool exact = last == '=';
+    if (exact) word.remove_suffix(1);
+    const int cost = IsCommonWord(word) ? kCommonCost : 1;
+    if (best.cost != 0 && cost >= best.cost) continue;
+    best.cost = cost;
+    best.key = best.keyNoG = WordKey(word);
+    if (!exact && DropsItsG(word)) best.keyNoG = WordKey(word.substr(0, word.size() - 1));
   }
   return best;
 }
 
-// The slot of byClass listing the rows tried on every line.
-inline constexpr size_t kEveryLineSlot = kMostClasses;
+// The cost of an alternative of words with sieve bit bit and listed word listed.
+constexpr int CostOf(uint16_t bit, const ListedWord& listed) {
+  if (bit == kAnyWord) return kEveryLine;
+  return listed.cost == 0 ? 1 : listed.cost;
+}
+
+constexpr int WordCost(std::string_view alternative) {
+  return CostOf(SieveBitOf(alternative), ListedWordOf(alternative));
+}
+
+constexpr int ClassCost(const CrisisWordClass& wordClass) {
+  int cost = 0;
+  std::string_view rest = wordClass.words;
+  for (std::string_view word = NextToken(rest); !word.empty(); word = NextToken(rest)) {
+    const int one = WordCost(word);
+    if (one == kEveryLine) return kEveryLine;
+    cost += one;
+  }
+  return cost;
+}
 
 template <size_t N>
 constexpr PatternSizes PatternSizesOf(const std::string_view (&entries)[N]) {
@@ -435,20 +481,31 @@ constexpr PatternSizes PatternSizesOf(const std::string_view (&entries)[N]) {
       continue;
     }
     ++sizes.rows;
-    const IndexedBy indexed = IndexElement(rest);
-    if (indexed.element < 0) RowNeedsNoElement();
-    if (indexed.everyLine) ++sizes.byClass;
-    int index = indexed.everyLine ? -1 : indexed.element;
+    // The rows' lists hold the alternatives of two needed elements of each row, a word twice
+    // when it is listed with and without the G of -ING, or one entry for a row tried on every
+    // line: room for the row's two largest.
+    size_t most = 1, next = 0;
     for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
       if (token[0] == '~' || token == "!") continue;
       ++sizes.elements;
+      const bool optional = token.back() == '?';
+      if (optional) token.remove_suffix(1);
+      size_t entries = 0;
       for (std::string_view choice = token; !choice.empty();) {
         const std::string_view text = NextPart(choice, '|');
-        if (index == 0) ++(text[0] == '@' ? sizes.byClass : sizes.byBit);
+        const ListedWord listed = text[0] == '@' ? ListedWord{} : ListedWordOf(text);
+        entries += listed.key != listed.keyNoG ? 2 : 1;
         ++sizes.alternatives;
       }
-      --index;
+      if (optional) continue;
+      if (entries > most) {
+        next = most;
+        most = entries;
+      } else if (entries > next) {
+        next = entries;
+      }
     }
+    sizes.listed += most + next;
   }
   return sizes;
 }
@@ -458,8 +515,11 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
                                           const std::string_view (&entries)[N]) {
   static_assert(C <= kMostClasses, "a word's classes are kept in 64 bits");
   static_assert(S.rows <= UINT16_MAX && S.elements <= UINT16_MAX && S.alternatives <= UINT16_MAX && S.signs < 255);
-  static_assert(S.byBit <= UINT16_MAX && S.byClass <= UINT16_MAX);
+  static_assert(S.listed <= UINT16_MAX && S.rows <= kMostRows, "a line marks its rows in kMostRows bits");
   PatternTable<S> table;
+  std::array<ListedWord, S.alternatives> listedWords{};  // each alternative's, worked out once
+  std::array<int, C> classCosts{};
+  for (size_t c = 0; c < C; ++c) classCosts[c] = ClassCost(classes[c]);
   table.signs[S.signs] = {0, 0};
   size_t r = 0, e = 0, a = 0, chars = 0, signs = 0;
   uint8_t sign = static_cast<uint8_t>(S.signs);
@@ -472,11 +532,13 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
       continue;
     }
     PatternRow& row = table.rows[r];
-    row.text = SpanAt(at, entry.size());
+    const PatternSpan rowText = SpanAt(at, entry.size());
+    row.textOffset = rowText.offset;
+    row.textLength = rowText.length;
     row.sign = sign;
     row.firstElement = static_cast<uint16_t>(e);
-    const IndexedBy indexed = IndexElement(entry);
-    row.rarest = static_cast<uint8_t>(indexed.element);
+    int fewest = kNoIndex, nextFewest = kNoIndex;  // the costs of finding the row by rarest and second
+    row.second = kNoSecond;
     uint8_t gap = 0;
     std::string_view rest = entry;
     for (std::string_view token = NextToken(rest); !token.empty(); token = NextToken(rest)) {
@@ -495,20 +557,24 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
       element.optional = token.back() == '?';
       if (element.optional) token.remove_suffix(1);
       element.firstAlternative = static_cast<uint16_t>(a);
+      int cost = 0;
       for (std::string_view choice = token; !choice.empty();) {
         const std::string_view text = NextPart(choice, '|');
         if (text[0] == '@') {
           const int8_t c = WordClassIndex(classes, text.substr(1));
-          table.alternatives[a++] = {static_cast<uint32_t>(c), 0, kReadWord, true, 0, 0, kAnyWord};
+          table.alternatives[a++] = UnkeyedAlternative(static_cast<uint32_t>(c), 0, true, kAnyWord);
           element.heads |= compiled.heads[c];
           bool all = true;
           for (uint64_t w : compiled.sieves[c]) all = all && w == ~uint64_t{0};
           element.anyWord = element.anyWord || all;
+          cost += classCosts[c];
         } else {
           table.alternatives[a++] =
               KeyedAlternative(SpanAt(at + static_cast<size_t>(text.data() - entry.data()), text.size()), text);
           element.heads |= HeadBit(text[0]);
           element.anyWord = element.anyWord || table.alternatives[a - 1].bit == kAnyWord;
+          listedWords[a - 1] = ListedWordOf(text);
+          cost += CostOf(table.alternatives[a - 1].bit, listedWords[a - 1]);
         }
         const PatternAlternative& added = table.alternatives[a - 1];
         if (added.test == kReadWord) {
@@ -518,44 +584,71 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
         }
         if (++element.alternatives == 0) TableTooLarge();
       }
+      if (element.anyWord) cost = kEveryLine;
+      if (!element.optional && cost < fewest) {
+        nextFewest = fewest;
+        row.second = row.rarest;
+        fewest = cost;
+        row.rarest = row.elements;
+      } else if (!element.optional && cost < nextFewest) {
+        nextFewest = cost;
+        row.second = row.elements;
+      }
       ++row.elements;
     }
-    if (indexed.everyLine) row.rarest |= kFoundOnEveryLine;
+    if (fewest == kNoIndex) RowNeedsNoElement();
+    if (fewest == kEveryLine) row.rarest |= kFoundOnEveryLine;
+    if (nextFewest >= kEveryLine) row.second = kNoSecond;
+    if (row.second != kNoSecond) {
+      const PatternElement& second = table.elements[row.firstElement + row.second];
+      const PatternAlternative& only = table.alternatives[second.firstAlternative];
+      if (second.alternatives == 1 && !only.isClass && only.test != kReadWord) {
+        const ListedWord& listed = listedWords[second.firstAlternative];
+        row.secondByKey = listed.key == listed.keyNoG;
+        row.secondKey = listed.key;
+      }
+    }
+    if (row.second == kNoSecond || row.secondByKey) table.noSecond[r / 64] |= uint64_t{1} << (r % 64);
     ++r;
   }
-  // The rows listed by the sieve bits and the classes of the element each is found by.
+  // The rows listed by the keys, sieve bits or classes of the elements each is found by.
+  const auto addElement = [&](size_t i, const PatternElement& element, size_t base, auto add) {
+    bool keyed = true;
+    for (int k = 0; k < element.alternatives; ++k) {
+      const PatternAlternative& alternative = table.alternatives[element.firstAlternative + k];
+      keyed = keyed && (alternative.isClass || alternative.test != kReadWord);
+    }
+    for (int k = 0; k < element.alternatives; ++k) {
+      const PatternAlternative& alternative = table.alternatives[element.firstAlternative + k];
+      if (alternative.isClass) {
+        add(base + kClassSlot + alternative.offset, i);
+      } else if (!keyed) {
+        add(base + kBitSlot + alternative.bit, i);
+      } else {
+        const ListedWord& listed = listedWords[element.firstAlternative + k];
+        add(base + kKeySlot + listed.key % kKeySlots, i);
+        if (listed.keyNoG != listed.key) add(base + kKeySlot + listed.keyNoG % kKeySlots, i);
+      }
+    }
+  };
   const auto forEachIndexed = [&](auto add) {
     for (size_t i = 0; i < S.rows; ++i) {
       const PatternRow& row = table.rows[i];
       if ((row.rarest & kFoundOnEveryLine) != 0) {
-        add(true, kEveryLineSlot, i);
-        continue;
+        add(kEveryLineSlot, i);
+      } else {
+        addElement(i, table.elements[row.firstElement + row.rarest], 0, add);
       }
-      const PatternElement& element = table.elements[row.firstElement + row.rarest];
-      for (int k = 0; k < element.alternatives; ++k) {
-        const PatternAlternative& alternative = table.alternatives[element.firstAlternative + k];
-        add(alternative.isClass, alternative.isClass ? alternative.offset : alternative.bit, i);
+      if (row.second != kNoSecond && !row.secondByKey) {
+        addElement(i, table.elements[row.firstElement + row.second], kSlots, add);
       }
     }
   };
-  forEachIndexed([&](bool isClass, size_t slot, size_t) {
-    if (isClass) {
-      ++table.byClassFirst[slot + 1];
-    } else {
-      ++table.byBitFirst[slot + 1];
-    }
-  });
-  for (size_t b = 1; b < table.byBitFirst.size(); ++b) table.byBitFirst[b] += table.byBitFirst[b - 1];
-  for (size_t c = 1; c < table.byClassFirst.size(); ++c) table.byClassFirst[c] += table.byClassFirst[c - 1];
-  std::array<uint16_t, kPatternSieveBits> bitFilled{};
-  std::array<uint16_t, kMostClasses + 1> classFilled{};
-  forEachIndexed([&](bool isClass, size_t slot, size_t i) {
-    if (isClass) {
-      table.byClass[table.byClassFirst[slot] + classFilled[slot]++] = static_cast<uint16_t>(i);
-    } else {
-      table.byBit[table.byBitFirst[slot] + bitFilled[slot]++] = static_cast<uint16_t>(i);
-    }
-  });
+  forEachIndexed([&](size_t slot, size_t) { ++table.listFirst[slot + 1]; });
+  for (size_t k = 1; k < table.listFirst.size(); ++k) table.listFirst[k] += table.listFirst[k - 1];
+  std::array<uint16_t, 2 * kSlots> filled{};
+  forEachIndexed(
+      [&](size_t slot, size_t i) { table.listed[table.listFirst[slot] + filled[slot]++] = static_cast<uint16_t>(i); });
   return table;
 }
 
@@ -570,10 +663,9 @@ struct PatternTableView {
   const PatternElement* elements;
   const PatternAlternative* alternatives;
   const PatternSpan* signs;
-  const uint16_t* byBitFirst;
-  const uint16_t* byBit;
-  const uint16_t* byClassFirst;
-  const uint16_t* byClass;
+  const uint16_t* listFirst;
+  const uint16_t* listed;
+  const uint64_t* noSecond;
   const char* text;
 };
 
@@ -591,10 +683,10 @@ struct WordClassView {
 
 template <PatternSizes S>
 PatternTableView ViewOf(const PatternTable<S>& table) {
-  return {table.rows.data(),       static_cast<int>(S.rows),  static_cast<int>(table.kRowWords),
-          table.elements.data(),   table.alternatives.data(), table.signs.data(),
-          table.byBitFirst.data(), table.byBit.data(),        table.byClassFirst.data(),
-          table.byClass.data(),    table.text.data()};
+  return {table.rows.data(),      static_cast<int>(S.rows),  static_cast<int>(table.kRowWords),
+          table.elements.data(),  table.alternatives.data(), table.signs.data(),
+          table.listFirst.data(), table.listed.data(),       table.noSecond.data(),
+          table.text.data()};
 }
 
 template <size_t W, size_t Chars, size_t C>

@@ -128,6 +128,41 @@ TEST(CrisisMatch, MixedAlternativesAreAllFound) {
   ExpectEach<kMixedRows>(cases);
 }
 
+// A row is tried only on lines with a word for its rarest needed element and for its next
+// rarest, found by their keys, classes or sieve bits: each way must still find the row wherever
+// the elements stand, whatever the common words before them, the word as typed (DYIN), a class
+// word with a prefix or a slip, the words of a pair (found by its rarest, DYING), a number, a
+// class or a choice of words second.
+constexpr std::string_view kFoundRows[] = {"I ~2 WANT ~2 DYING", "MY @PET",        "@ME ~1 @KIN",
+                                           "TO_THE_END TO",      "# ~1 OF ~1 THE", "GONE ~2 @ME ~1 X",
+                                           "KILLING ~1 ME|HIM",  "THE_DYING"};
+TEST(CrisisMatch, RowsAreFoundByTheirRarestElement) {
+  const Case cases[] = {
+      {"i really want to be dyin", 0},
+      {"i want dyyying", 0},
+      {"to the my i so want i want it dying", 0},
+      {"dying i want", -1},
+      {"my hamsterz", 1},
+      {"my cat", 1},
+      {"my car", -1},
+      {"im myslef", 2},
+      {"i mum", 2},
+      {"mum i", -1},
+      {"to the end to", 3},
+      {"to the end of it", -1},
+      {"50 of all the", 4},
+      {"5 of the", -1},
+      {"gone so i x", 5},
+      {"gone so you x", -1},
+      {"killin him", 6},
+      {"killing them", -1},
+      {"the dyin", 7},
+      {"so the dyyying", 7},
+      {"dying the", -1},
+  };
+  ExpectEach<kFoundRows>(cases);
+}
+
 // # takes a number of 10 or more, written in digits.
 constexpr std::string_view kNumberRows[] = {"TOOK # PILLS"};
 TEST(CrisisMatch, HashTakesANumberOfTenOrMore) {
