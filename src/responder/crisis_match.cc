@@ -374,8 +374,16 @@ bool MatchFrom(Words& words, const Tables& tables, const PatternTableView& table
     // ... or by its key, when every alternative is keyed.
     const bool keyFits = element.readWord || (at < words.count && ((element.keys >> (words.key[at] % 32)) & 1) != 0);
     if (keyFits && (element.heads & (at < words.count ? HeadBit(words.letters[words.start[at]]) : kEndBit)) != 0) {
+      const uint16_t key = at < words.count ? words.key[at] : 0;
       for (int a = 0; a < element.alternatives; ++a) {
-        const int taken = Take(words, tables, table, table.alternatives[element.firstAlternative + a], at);
+        const PatternAlternative& alternative = table.alternatives[element.firstAlternative + a];
+        // Most keyed alternatives fail on the word's key: ruled out here without reading them.
+        if (!alternative.isClass && alternative.test != kReadWord &&
+            (at >= words.count ||
+             (key != alternative.key && (alternative.test == kKeyedPair || key != alternative.keyNoG)))) {
+          continue;
+        }
+        const int taken = Take(words, tables, table, alternative, at);
         if (taken >= 0 && MatchFrom(words, tables, table, row, e + 1, begin, at + taken, excusable, end)) return true;
       }
     }
