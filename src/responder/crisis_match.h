@@ -261,7 +261,7 @@ inline constexpr size_t kMostRows = 8192;  // in a table
 // kKeySlots) when all that element's words are keyed, one for each sieve bit otherwise, one
 // for each class, and one of rows tried on every line. Its second element is listed the same
 // way, kSlots further on.
-inline constexpr size_t kKeySlots = 1024;
+inline constexpr size_t kKeySlots = 4096;
 inline constexpr size_t kBitSlot = 0;
 inline constexpr size_t kKeySlot = kBitSlot + kPatternSieveBits;
 inline constexpr size_t kClassSlot = kKeySlot + kKeySlots;
