@@ -471,9 +471,33 @@ constexpr int ClassCost(const CrisisWordClass& wordClass) {
   return cost;
 }
 
+// Elements written alike ("I|IM", "@DIE") share one list of alternatives, the first one's: an
+// index of the choices written so far, by their text, with where their alternatives begin.
+inline constexpr size_t kChoiceSlots = 16384;
+struct ChoiceIndex {
+  std::array<std::string_view, kChoiceSlots> texts{};
+  std::array<uint16_t, kChoiceSlots> first{};
+  size_t used = 0;
+  // The slot of choice: where it was first written, or the empty one where it goes.
+  constexpr size_t SlotOf(std::string_view choice) const {
+    size_t slot = RunHash(choice) % kChoiceSlots;
+    while (!texts[slot].empty() && texts[slot] != choice) slot = (slot + 1) % kChoiceSlots;
+    return slot;
+  }
+  // Whether choice is new, keeping it with first if so.
+  constexpr bool Add(size_t slot, std::string_view choice, size_t firstAlternative) {
+    if (!texts[slot].empty()) return false;
+    if (++used == kChoiceSlots) TableTooLarge();
+    texts[slot] = choice;
+    first[slot] = static_cast<uint16_t>(firstAlternative);
+    return true;
+  }
+};
+
 template <size_t N>
 constexpr PatternSizes PatternSizesOf(const std::string_view (&entries)[N]) {
   PatternSizes sizes;
+  ChoiceIndex choices;
   for (std::string_view rest : entries) {
     sizes.chars += rest.size();
     if (IsSignEntry(rest)) {
@@ -490,12 +514,13 @@ constexpr PatternSizes PatternSizesOf(const std::string_view (&entries)[N]) {
       ++sizes.elements;
       const bool optional = token.back() == '?';
       if (optional) token.remove_suffix(1);
+      const bool fresh = choices.Add(choices.SlotOf(token), token, 0);
       size_t entries = 0;
       for (std::string_view choice = token; !choice.empty();) {
         const std::string_view text = NextPart(choice, '|');
         const ListedWord listed = text[0] == '@' ? ListedWord{} : ListedWordOf(text);
         entries += listed.key != listed.keyNoG ? 2 : 1;
-        ++sizes.alternatives;
+        if (fresh) ++sizes.alternatives;
       }
       if (optional) continue;
       if (entries > most) {
@@ -521,6 +546,7 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
   std::array<int, C> classCosts{};
   for (size_t c = 0; c < C; ++c) classCosts[c] = ClassCost(classes[c]);
   table.signs[S.signs] = {0, 0};
+  ChoiceIndex choices;
   size_t r = 0, e = 0, a = 0, chars = 0, signs = 0;
   uint8_t sign = static_cast<uint8_t>(S.signs);
   for (const std::string_view entry : entries) {
@@ -556,27 +582,32 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
       gap = 0;
       element.optional = token.back() == '?';
       if (element.optional) token.remove_suffix(1);
-      element.firstAlternative = static_cast<uint16_t>(a);
+      const size_t slot = choices.SlotOf(token);
+      const bool fresh = choices.Add(slot, token, a);
+      element.firstAlternative = choices.first[slot];
       int cost = 0;
       for (std::string_view choice = token; !choice.empty();) {
         const std::string_view text = NextPart(choice, '|');
+        const size_t k = element.firstAlternative + element.alternatives;
         if (text[0] == '@') {
           const int8_t c = WordClassIndex(classes, text.substr(1));
-          table.alternatives[a++] = UnkeyedAlternative(static_cast<uint32_t>(c), 0, true, kAnyWord);
+          if (fresh) table.alternatives[a++] = UnkeyedAlternative(static_cast<uint32_t>(c), 0, true, kAnyWord);
           element.heads |= compiled.heads[c];
           bool all = true;
           for (uint64_t w : compiled.sieves[c]) all = all && w == ~uint64_t{0};
           element.anyWord = element.anyWord || all;
           cost += classCosts[c];
         } else {
-          table.alternatives[a++] =
-              KeyedAlternative(SpanAt(at + static_cast<size_t>(text.data() - entry.data()), text.size()), text);
+          if (fresh) {
+            table.alternatives[a++] =
+                KeyedAlternative(SpanAt(at + static_cast<size_t>(text.data() - entry.data()), text.size()), text);
+            listedWords[k] = ListedWordOf(text);
+          }
           element.heads |= HeadBit(text[0]);
-          element.anyWord = element.anyWord || table.alternatives[a - 1].bit == kAnyWord;
-          listedWords[a - 1] = ListedWordOf(text);
-          cost += CostOf(table.alternatives[a - 1].bit, listedWords[a - 1]);
+          element.anyWord = element.anyWord || table.alternatives[k].bit == kAnyWord;
+          cost += CostOf(table.alternatives[k].bit, listedWords[k]);
         }
-        const PatternAlternative& added = table.alternatives[a - 1];
+        const PatternAlternative& added = table.alternatives[k];
         if (added.test == kReadWord) {
           element.readWord = true;
         } else {
