@@ -164,6 +164,27 @@ TEST(CrisisMatch, RowsAreFoundByTheirRarestElement) {
 }
 
 // # takes a number of 10 or more, written in digits.
+// Elements written alike keep one list of alternatives between them, each with its own gap and
+// whether it may be left out.
+constexpr std::string_view kSharedRows[] = {"HURT|CUT MYSELF", "WANT ~2 HURT|CUT", "HURT|CUT? ME", "@PET|DOG GONE",
+                                            "LOST ~1 @PET|DOG"};
+static_assert(PatternSizesOf(kSharedRows).alternatives == 9, "each choice's alternatives are kept once");
+TEST(CrisisMatch, ElementsWrittenAlikeShareTheirAlternatives) {
+  const Case cases[] = {
+      {"cut myself", 0},
+      {"want to really hurt", 1},
+      {"want to really really cut", -1},
+      {"me", 2},
+      {"i hurt me", 2},
+      {"hamsters gone", 3},
+      {"lost my hamster", 4},
+      {"lost dog", 4},
+      {"lost my old dog", -1},
+      {"burn myself", -1},
+  };
+  ExpectEach<kSharedRows>(cases);
+}
+
 constexpr std::string_view kNumberRows[] = {"TOOK # PILLS"};
 TEST(CrisisMatch, HashTakesANumberOfTenOrMore) {
   const Case cases[] = {{"took 40 pills", 0},   {"took 10 pills", 0},     {"took 4 pills", -1},
