@@ -331,6 +331,16 @@ bool ForEachStart(const Words& words, const Tables& tables, const PatternTableVi
                   Start start) {
   const PatternElement& first = table.elements[row.firstElement];
   static constexpr uint16_t kNumberBit = SieveBit("#");
+  if (first.alternatives == 1 && !first.optional && first.gap == 0) {
+    // One word first, as most rows have: its sieve bit's words, with no sieve to make.
+    const PatternAlternative& only = table.alternatives[first.firstAlternative];
+    if (!only.isClass && only.bit != kAnyWord && only.bit != kNumberBit) {
+      for (int w = words.firstWithBit[only.bit]; w >= 0; w = words.nextWithBit[w]) {
+        if (start(w)) return true;
+      }
+      return false;
+    }
+  }
   PatternSieve sieve;
   SieveOf(tables, table, first, sieve);
   const bool everywhere = first.optional || first.gap != 0 || first.anyWord || InSieve(sieve, kNumberBit);
