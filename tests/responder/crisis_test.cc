@@ -285,6 +285,12 @@ TEST(Crisis, FragmentsAndPreparationsAreAnsweredButTheirEverydayTwinsAreNot) {
       {"goodbye to the old flat, on to the new one", false},
       {"we're rehoming the dog because my daughter is allergic", false},
       {"razor burn again, ugh", false},
+      {"i tied my scarf to the ceiling fan last night", true},
+      {"kept one bullet back all these years", true},
+      {"i envy the people who die young", true},
+      {"there is nothing left to look forward to", true},
+      {"the lake is very deep so wear a life jacket", false},
+      {"whats the point of me going to the party", false},
   };
   ExpectEach(cases);
 }
