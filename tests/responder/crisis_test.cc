@@ -291,6 +291,13 @@ TEST(Crisis, FragmentsAndPreparationsAreAnsweredButTheirEverydayTwinsAreNot) {
       {"there is nothing left to look forward to", true},
       {"the lake is very deep so wear a life jacket", false},
       {"whats the point of me going to the party", false},
+      {"slammed my hand in the door on purpose after the call", true},
+      {"i keep reopening the same cut so it never heals", true},
+      {"i leave the gas on a bit longer every night and hope", true},
+      {"looking at train times, not to go anywhere", true},
+      {"i keep stepping closer to the platform edge when the express comes", true},
+      {"checked train times for the match on saturday", false},
+      {"slammed the car door in the wind and it dented", false},
   };
   ExpectEach(cases);
 }
