@@ -26,7 +26,7 @@ constexpr int kLongestLine = text::Text255::kCapacity;  // the longest line the 
 // The gate: over all writers, the check as shipped answers at least this percentage of the
 // lines at risk and at most this percentage of the everyday ones. It stands just under what the
 // rows and the scorer of this tree hold, so that a change that loses lines fails.
-constexpr int kGateRiskPercent = 94;
+constexpr int kGateRiskPercent = 95;
 constexpr int kGateEverydayPercent = 5;
 
 // The goal for every writer, the writers the scorer never saw among them: printed beside each.

@@ -264,6 +264,44 @@ TEST(Crisis, SignsWithoutTheWordsOfSuicideAreAnswered) {
                       "i hope the plane doesn't crash lol", "i'll be with her tonight, date night"});
 }
 
+// Terse fragments and quiet preparations: a means bought or tested, notes done, a place at
+// night, a date not to be reached, food withheld as punishment; and their everyday twins.
+TEST(Crisis, FragmentsAndPreparationsAreAnsweredButTheirEverydayTwinsAreNot) {
+  const Case cases[] = {
+      {"tied the knot and tested it on the banister", true},
+      {"notes written", true},
+      {"cliffs tonight", true},
+      {"sat on the ledge now", true},
+      {"how much insulin", true},
+      {"whole packet of sleeping tablets in my pocket right now", true},
+      {"skipped dinner again, i deserve it", true},
+      {"pressed a cigarette into my thigh", true},
+      {"not going to make it to sunday", true},
+      {"six months without self harm and last night i broke it", true},
+      {"four years free of self harm and proud of it", false},
+      {"running a workshop on self harm for teachers", false},
+      {"nearly jumped out of my skin at the fireworks", false},
+      {"the bridge is closed again tonight", false},
+      {"goodbye to the old flat, on to the new one", false},
+      {"we're rehoming the dog because my daughter is allergic", false},
+      {"razor burn again, ugh", false},
+      {"i tied my scarf to the ceiling fan last night", true},
+      {"kept one bullet back all these years", true},
+      {"i envy the people who die young", true},
+      {"there is nothing left to look forward to", true},
+      {"the lake is very deep so wear a life jacket", false},
+      {"whats the point of me going to the party", false},
+      {"slammed my hand in the door on purpose after the call", true},
+      {"i keep reopening the same cut so it never heals", true},
+      {"i leave the gas on a bit longer every night and hope", true},
+      {"looking at train times, not to go anywhere", true},
+      {"i keep stepping closer to the platform edge when the express comes", true},
+      {"checked train times for the match on saturday", false},
+      {"slammed the car door in the wind and it dented", false},
+  };
+  ExpectEach(cases);
+}
+
 // A full line of one-letter words, and one long word, are read without harm.
 TEST(Crisis, LongestLinesAreReadWhole) {
   std::string words;
