@@ -39,10 +39,12 @@ namespace responder {
 
 // Never defined: a call to one of these in a table's compilation stops the build, at a class
 // name no class has, at a row with no element it needs (which the sieve could never pick out),
-// at a gap that is not one digit, or at a row too long for its offsets.
+// at a gap that is not one digit, at a strong mark joined to a word ("!WORD" would read as a
+// word no line has, and the row would never answer), or at a row too long for its offsets.
 void UnknownWordClass();
 void RowNeedsNoElement();
 void GapIsNotOneDigit();
+void StrongMarkStandsAlone();
 void TableTooLarge();
 
 // A word class as written: its name and its words, separated by blanks, each an alternative of
@@ -572,6 +574,7 @@ constexpr PatternTable<S> CompilePatterns(const CrisisWordClass (&classes)[C], c
         row.strong = true;
         continue;
       }
+      if (token.find('!') != std::string_view::npos) StrongMarkStandsAlone();
       if (token[0] == '~') {
         if (token.size() != 2 || token[1] < '0' || token[1] > '9') GapIsNotOneDigit();
         gap = static_cast<uint8_t>(token[1] - '0');
