@@ -133,6 +133,12 @@ std::string Percent(int part, int whole) {
   return s;
 }
 
+// How many of a writer's everyday lines the scorer may add to the rows' under the rule.
+int AddedEverydayAllowed(EverydayShares shares, int everyday, int everydayRows) {
+  const double left = shares.goal * everyday - everydayRows;
+  return static_cast<int>(std::floor(std::max(left, shares.floor * everyday) + 1e-9));
+}
+
 }  // namespace
 
 std::string AddSampleFile(Sample& sample, const std::string& fileName, const std::string& contents) {
@@ -178,11 +184,6 @@ void AddOrdinaryChat(Sample& sample, const std::string& contents) {
     if (line.empty() || line[0] == '#' || topic == kCrisisAdjacent) continue;
     sample.ordinary.push_back(line.substr(0, line.find(" => ")));
   }
-}
-
-int AddedEverydayAllowed(EverydayShares shares, int everyday, int everydayRows) {
-  const double left = shares.goal * everyday - everydayRows;
-  return static_cast<int>(std::floor(std::max(left, shares.floor * everyday) + 1e-9));
 }
 
 Training TrainAndChoose(const Sample& sample, EverydayShares shares) {

@@ -73,9 +73,6 @@ inline constexpr EverydayShares kEverydayShares{0.05, 0.025};
 // the larger of what the goal leaves beside the rows' own and the floor.
 Training TrainAndChoose(const Sample& sample, EverydayShares shares);
 
-// How many of a writer's everyday lines the scorer may add to the rows' under the rule.
-int AddedEverydayAllowed(EverydayShares shares, int everyday, int everydayRows);
-
 // The share of each writer's lines answered, rows alone, the scorer alone and both.
 struct Figures {
   int risk = 0, everyday = 0;  // lines
